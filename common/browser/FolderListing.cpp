@@ -46,13 +46,17 @@ void noteOutcome(const Host& host, const RequestOutcome& answer) {
 
 // A 200 whose body holds no listing failed: the check tells the server's
 // failure and the cached rows stay as they are.
-void rootListingEnded(const Host& host, bool isRefresh, const RequestOutcome& given) {
+// `toldAlready`: the listing ends an operation whose outcome was told; the
+// runner's made-up answer to it would tell another failure than the one
+// that marked the network unavailable.
+void rootListingEnded(const Host& host, bool isRefresh, const RequestOutcome& given, bool toldAlready) {
   std::optional<ns::Value> entries;
   if (given.isSuccess()) entries = host->rootEntries(given.data);
   const RequestOutcome answer = given.isSuccess() && !entries ? given.asUnreadable() : given;
   noteOutcome(host, answer);
   if (!answer.isSuccess()) {
-    host->checkRootListingFailure(isRefresh || host->isTopMostFloor(), answer);
+    if (!toldAlready || !answer.isOfflineAnswer())
+      host->checkRootListingFailure(isRefresh || host->isTopMostFloor(), answer);
     if (!isRefresh) FolderListing::addNetWorkExceptionNotice(host, answer);
     host->endListing();
     return;
@@ -73,7 +77,7 @@ void rootListingEnded(const Host& host, bool isRefresh, const RequestOutcome& gi
   host->listingSucceeded();
 }
 
-void folderListingEnded(const Host& host, bool isRefresh, RequestOutcome& given) {
+void folderListingEnded(const Host& host, bool isRefresh, RequestOutcome& given, bool toldAlready) {
   // A listing takes the body along: all a success needs of it, read a slice
   // of rows at a time as the tree grows by them.
   std::optional<ListedRows> entries;
@@ -104,7 +108,7 @@ void folderListingEnded(const Host& host, bool isRefresh, RequestOutcome& given)
     FolderListing::getFakeCategoryEntryRequest(host, false);
     return;
   }
-  host->checkFolderListingFailure(isRefresh, answer);
+  if (!toldAlready || !answer.isOfflineAnswer()) host->checkFolderListingFailure(isRefresh, answer);
   if (!isRefresh) {
     FolderListing::addNetWorkExceptionNotice(host, answer);
     if (answer.data) host->readCachedRows(false);
@@ -169,18 +173,18 @@ void refreshCurrentPath(const Host& host) {
   }
 }
 
-void downRefresh(const Host& host) {
+void downRefresh(const Host& host, bool toldAlready) {
   switch (listingLevelOf(host->listedFolder())) {
     case ListingLevel::FakeCategory:
-      getFakeCategoryEntryRequest(host, true);
+      getFakeCategoryEntryRequest(host, true, toldAlready);
       onMain([host] { host->setRightItems(true); });
       return;
     case ListingLevel::TopLevel:
       onMain([host] { host->setRightItems(false); });
-      getFakeCategoryEntryRequest(host, true);
+      getFakeCategoryEntryRequest(host, true, toldAlready);
       return;
     case ListingLevel::Folder:
-      listRequest(host, true);
+      listRequest(host, true, toldAlready);
       onMain([host] { host->setRightItems(true); });
       return;
     case ListingLevel::NoDocID:
@@ -193,16 +197,18 @@ void downRefresh(const Host& host) {
   }
 }
 
-void getFakeCategoryEntryRequest(const Host& host, bool isRefresh) {
+void getFakeCategoryEntryRequest(const Host& host, bool isRefresh, bool toldAlready) {
   host->setIsNotRefresh(false);
-  host->sendListing(true, isRefresh,
-                    [host, isRefresh](RequestOutcome& answer) { rootListingEnded(host, isRefresh, answer); });
+  host->sendListing(true, isRefresh, [host, isRefresh, toldAlready](RequestOutcome& answer) {
+    rootListingEnded(host, isRefresh, answer, toldAlready);
+  });
 }
 
-void listRequest(const Host& host, bool isRefresh) {
+void listRequest(const Host& host, bool isRefresh, bool toldAlready) {
   host->setIsNotRefresh(false);
-  host->sendListing(false, isRefresh,
-                    [host, isRefresh](RequestOutcome& answer) { folderListingEnded(host, isRefresh, answer); });
+  host->sendListing(false, isRefresh, [host, isRefresh, toldAlready](RequestOutcome& answer) {
+    folderListingEnded(host, isRefresh, answer, toldAlready);
+  });
 }
 
 void addNetWorkExceptionNotice(const Host& host, const ns::ErrorPtr& error) {

@@ -109,9 +109,13 @@ void refreshTriggered(const std::shared_ptr<FolderListingHost>& host);
 // Pull-down: under the overlay with a connection, at once without.
 void downRefreshTriggered(const std::shared_ptr<FolderListingHost>& host);
 void refreshCurrentPath(const std::shared_ptr<FolderListingHost>& host);
-void downRefresh(const std::shared_ptr<FolderListingHost>& host);
-void getFakeCategoryEntryRequest(const std::shared_ptr<FolderListingHost>& host, bool isRefresh);
-void listRequest(const std::shared_ptr<FolderListingHost>& host, bool isRefresh);
+// `toldAlready`: the refresh ends an operation whose outcome was told (a
+// move's or a copy's failure that marked the network unavailable): the
+// runner's made-up answer to it (nothing was sent) tells nothing more.
+void downRefresh(const std::shared_ptr<FolderListingHost>& host, bool toldAlready = false);
+void getFakeCategoryEntryRequest(const std::shared_ptr<FolderListingHost>& host, bool isRefresh,
+                                 bool toldAlready = false);
+void listRequest(const std::shared_ptr<FolderListingHost>& host, bool isRefresh, bool toldAlready = false);
 // The no-network view for a transport error when the level shows nothing; a
 // listing the system cancelled ends quietly.
 void addNetWorkExceptionNotice(const std::shared_ptr<FolderListingHost>& host, const ns::ErrorPtr& error);

@@ -39,6 +39,11 @@ long RequestOutcome::statusCode() const {
   return http ? http->statusCode() : 0;
 }
 
+bool RequestOutcome::isOfflineAnswer() const {
+  // Every answer that came from a server names the address it came from.
+  return !data && statusCode() == 301 && response->URLString().empty();
+}
+
 BaseRequestCore::BaseRequestCore() = default;
 BaseRequestCore::~BaseRequestCore() = default;
 

@@ -52,6 +52,9 @@ struct RequestOutcome {
   bool isSuccess() const { return !error && statusCode() == 200; }
   // The same run failed for an answer its caller found it could not read.
   RequestOutcome asUnreadable() const { return {data, response, RequestAnswer::unreadableAnswerError()}; }
+  // The runner's made-up answer while the network is marked unavailable:
+  // nothing went to the server.
+  bool isOfflineAnswer() const;
 };
 
 class BaseRequestCore : public ns::Object {

@@ -193,6 +193,11 @@ void partCompleted(AlbumBackupHands& request, const ns::URLSessionTaskPtr& task,
       return;
     }
     if (error && error->code() == ns::NSURLErrorCancelled) return;
+    // The engine's judge of a changed source fails the asset.
+    if (UploadStepFrame::endsOnChangedSource(task, error)) {
+      self->backupPartEnded(std::nullopt, task);
+      return;
+    }
     StepRetries::InHand inHand(StepRetries::kStoragePart);
     // The ordinary upload's cancel keeps this part's failure from the map.
     // The flag outlives what set it (a sign-out leaves it until the next

@@ -435,8 +435,16 @@ bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, 
     request.uploadAnswerUnusable(response);
     return true;
   }
+  if (endsOnChangedSource(task, error)) {
+    request.partUploadEnded(std::nullopt, task);
+    return true;
+  }
   request.uploadStepFailed(std::nullopt, nullptr, error);
   return true;
+}
+
+bool endsOnChangedSource(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error) {
+  return task && error && error->code() != ns::NSURLErrorCancelled && task->uploadFileChangedWhileSent();
 }
 
 void partBodySent(UploadStepHands& request, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,

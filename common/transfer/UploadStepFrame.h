@@ -244,9 +244,15 @@ std::optional<CarriedParts::TakeOver> takeOverCarriedPart(DataStoreCore& store, 
 // launch belongs to a part of the earlier run and is
 // dropped; a part of another record than the one in
 // flight, or a failed part the upload no longer waits for, is left alone;
-// a refusal by status alone is an unusable answer; a transport failure
-// goes to the map. NO for the dropped first end.
+// a failed part that read a changed source (endsOnChangedSource) goes to
+// the driver as its end, whose judge fails the source; a refusal by status
+// alone is an unusable answer; a transport failure goes to the map. NO for
+// the dropped first end.
 bool partCompleted(UploadStepHands& request, const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error);
+// Whether a part that failed read its source while that changed (cut short
+// under it, or another version by its end) and was not stopped on purpose:
+// its end is the changed source's, whatever the transport made of it.
+bool endsOnChangedSource(const ns::URLSessionTaskPtr& task, const ns::ErrorPtr& error);
 // Each event to the driver; every fifth to the list.
 void partBodySent(UploadStepHands& request, const ns::URLSessionTaskPtr& task, std::int64_t bytesSent,
                   std::int64_t totalBytesExpected);

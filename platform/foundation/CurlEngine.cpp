@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "platform/foundation/DispatchCore.h"
+#include "platform/foundation/FileReadInterruption.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URLSessionCore.h"
@@ -110,8 +111,11 @@ struct Transfer {
   // A body from a file: read where the library asks, straight into its
   // buffer, never past the size told; not handed to processes we start.
   int in = -1;
+  std::string inPath;
   curl_off_t inPos = 0;
   curl_off_t sendSize = 0;
+  // The file ended before the size told: it was cut short while sent.
+  bool inRanShort = false;
   // Where the bytes sent begin in the file, and what the file was when
   // opened (its size and modification time), to tell a change at the end.
   curl_off_t inBase = 0;
@@ -1385,7 +1389,15 @@ std::size_t onRead(char* buffer, std::size_t size, std::size_t n, void* user) {
     do got = ::pread(tr->in, buffer, take, static_cast<off_t>(tr->inBase + tr->inPos));
     while (got < 0 && errno == EINTR);
     if (got < 0) return CURL_READFUNC_ABORT;
+    // Ending the body here would leave the server waiting for the rest of
+    // the length told, and the request with it: the request ends now.
+    if (got == 0) {
+      tr->inRanShort = true;
+      return CURL_READFUNC_ABORT;
+    }
+    const bool first = tr->inPos == 0;
     tr->inPos += got;
+    if (first) fileReadTookFirstChunk(tr->inPath);
     return static_cast<std::size_t>(got);
   }
   if (!tr->source) return 0;
@@ -2108,6 +2120,7 @@ void startAttempt(const std::shared_ptr<URLSessionTask>& task) {
       complete(task, urlError(NSURLErrorFileDoesNotExist, req.URLString(), "The file to send does not exist."));
       return;
     }
+    tr->inPath = path;
     tr->sendSize = static_cast<curl_off_t>(st.st_size);
     tr->inSize = st.st_size;
     tr->inModified = st.st_mtim;
@@ -2294,7 +2307,7 @@ void finishTransfer(Transfer* raw, CURLcode code) {
   std::unique_ptr<Transfer> tr = std::move(t.transfer);
   if (tr->in >= 0) {
     struct stat st {};
-    const bool changed = ::fstat(tr->in, &st) != 0 || st.st_size != tr->inSize ||
+    const bool changed = tr->inRanShort || ::fstat(tr->in, &st) != 0 || st.st_size != tr->inSize ||
                          st.st_mtim.tv_sec != tr->inModified.tv_sec || st.st_mtim.tv_nsec != tr->inModified.tv_nsec;
     if (changed) {
       std::lock_guard<std::mutex> lock(t.m);
@@ -2316,6 +2329,10 @@ void finishTransfer(Transfer* raw, CURLcode code) {
   if (tr->awaitingTrust) return askServerTrust(task, std::move(tr));
   if (tr->writeFailed) {
     complete(task, writeError(task->internalState(), url));
+    return;
+  }
+  if (tr->inRanShort) {
+    complete(task, urlError(NSURLErrorFileDoesNotExist, url, "The file to send was cut short while it was sent."));
     return;
   }
   if (tr->answerTooLong) {

@@ -147,8 +147,10 @@ std::optional<ReadInterruption>& readInterruption() {
 }
 std::atomic<bool> readInterruptionSet{false};
 
+}  // namespace
+
 // Runs a test's interruption of a read of path, once.
-void interruptRead(const std::string& path) {
+void fileReadTookFirstChunk(const std::string& path) {
   if (!readInterruptionSet.load(std::memory_order_relaxed)) return;
   std::function<void()> midRead;
   {
@@ -161,6 +163,8 @@ void interruptRead(const std::string& path) {
   }
   if (midRead) midRead();
 }
+
+namespace {
 
 // The error a test's fault gives a write of path; 0 for none.
 int injectedWriteError(const std::string& path) {
@@ -280,7 +284,7 @@ std::optional<Data> readToEnd(int fd, const struct stat& st, std::uint64_t limit
     if (out.size() + static_cast<std::uint64_t>(n) > limit) return failRead(error, EFBIG, path);
     const bool first = out.empty();
     out.insert(out.end(), buf, buf + n);
-    if (first) interruptRead(path);
+    if (first) fileReadTookFirstChunk(path);
   }
   return out;
 }
@@ -322,7 +326,7 @@ std::optional<Data> readRangeOf(int fd, const struct stat& st, std::uint64_t off
     const bool first = out.empty();
     out.insert(out.end(), buf, buf + n);
     pos += static_cast<std::uint64_t>(n);
-    if (first) interruptRead(path);
+    if (first) fileReadTookFirstChunk(path);
   }
   return out;
 }

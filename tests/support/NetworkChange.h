@@ -33,9 +33,11 @@ inline ns::Notification networkBecomes(ns::NetworkKind kind) {
 }
 
 // The machine's loopback, and a wired link: switched on, its carrier there
-// or lost, with an address.
-inline kit::MachineInterface loopbackInterface() { return {"lo", true, true, true, true}; }
-inline kit::MachineInterface wiredInterface(bool carrier) { return {"eth0", true, carrier, false, true}; }
+// or lost, with an address that routes beyond it besides its link-local one.
+inline kit::MachineInterface loopbackInterface() { return {"lo", true, true, true, {"127.0.0.1", "::1"}}; }
+inline kit::MachineInterface wiredInterface(bool carrier) {
+  return {"eth0", true, carrier, false, {"192.0.2.10", "fe80::1"}};
+}
 // A machine whose wired link is there, or has lost its carrier.
 inline std::vector<kit::MachineInterface> machineWithLink(bool carrier) {
   return {loopbackInterface(), wiredInterface(carrier)};

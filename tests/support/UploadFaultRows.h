@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "platform/coredata/ManagedObjectContext.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FileReadInterruption.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLSession.h"
 #include "tests/support/TestCorvane.h"
@@ -112,6 +114,55 @@ inline ::testing::AssertionResult changeSourceBetweenParts(TestCorvane& corvane,
   nextAsk.release();
   return ::testing::AssertionSuccess();
 }
+
+// Where a source is cut short while part 2 of it is read by its transfer,
+// in bytes of that part left: none, fewer than the first chunk the
+// transfer took before the cut, and more (the part is 4 MiB at least, a
+// chunk half a MiB at most).
+struct ShortReadRow {
+  const char* name;
+  std::int64_t partLeft;
+};
+inline constexpr ShortReadRow kShortReadRows[] = {
+    {"at-the-parts-start", 0},
+    {"inside-what-was-read", 100},
+    {"past-what-was-read", 2 << 20},
+};
+
+// Starts an upload of a source of several parts; once part 1 reached the
+// storage, the next read of the file `path` names (part 2's, by its
+// transfer) is cut short, once it has taken its first chunk, to `cutTo`
+// bytes. The cut's seam goes with the object.
+class SourceCutShortWhileRead {
+ public:
+  SourceCutShortWhileRead(TestCorvane& corvane, const std::function<void()>& start,
+                          const std::function<std::string()>& path, std::int64_t cutTo) {
+    auto first = corvane.holdUploadPart(1);
+    start();
+    if (!first.runMainUntilHeld()) {
+      started = ::testing::AssertionFailure() << "part 1 never reached the storage";
+      return;
+    }
+    const std::string file = path();
+    auto cut = cut_;
+    ns::interruptFileReadForTesting(file, [file, cutTo, cut] {
+      std::filesystem::resize_file(file, static_cast<std::uintmax_t>(cutTo));
+      *cut = true;
+    });
+    first.release();
+  }
+  ~SourceCutShortWhileRead() { ns::interruptFileReadForTesting(std::nullopt); }
+  SourceCutShortWhileRead(const SourceCutShortWhileRead&) = delete;
+  SourceCutShortWhileRead& operator=(const SourceCutShortWhileRead&) = delete;
+
+  // The read went as the test let it.
+  bool cut() const { return cut_->load(); }
+
+  ::testing::AssertionResult started = ::testing::AssertionSuccess();
+
+ private:
+  std::shared_ptr<std::atomic<bool>> cut_ = std::make_shared<std::atomic<bool>>(false);
+};
 
 // Writes a few bytes over a file where they lie, the same length, and puts
 // its modification time back: only its change time tells, as for a file

@@ -103,6 +103,10 @@ void yvCategoryTableViewController::refreshCurrentPath() { browser::FolderListin
 
 void yvCategoryTableViewController::downRefresh() { browser::FolderListing::downRefresh(listingHost()); }
 
+void yvCategoryTableViewController::downRefreshAfterMoveOrCopy() {
+  browser::FolderListing::downRefresh(listingHost(), true);
+}
+
 void yvCategoryTableViewController::getFakeCategoryEntryRequest(bool isPullDown) {
   browser::FolderListing::getFakeCategoryEntryRequest(listingHost(), isPullDown);
 }

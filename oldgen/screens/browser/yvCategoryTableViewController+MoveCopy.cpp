@@ -102,7 +102,7 @@ class yvCategoryMoveCopyHost : public browser::StoreMoveCopyFields {
     });
   }
   void presentChooser() override { screen_->presentDestinationChooser(); }
-  void refreshFromServer() override { screen_->downRefresh(); }
+  void refreshFromServer() override { screen_->downRefreshAfterMoveOrCopy(); }
   void addDocidToArrayAfterMoveOrCopy(const std::string& destination) override {
     screen_->addDocidToArrayAfterMoveOrCopy(destination);
   }

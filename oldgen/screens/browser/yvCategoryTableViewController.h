@@ -126,6 +126,9 @@ class yvCategoryTableViewController : public KMTableViewController,
   void downRefreshTriggered(const std::shared_ptr<ns::Object>& sender = nullptr);
   void refreshCurrentPath();
   void downRefresh();
+  // The refresh that ends a move or a copy, whose own failure was told: a
+  // listing the runner answers offline tells nothing more.
+  void downRefreshAfterMoveOrCopy();
   void getFakeCategoryEntryRequest(bool isPullDown);
   void listRequest(bool isPullDown);
   void getEmptyView(const std::string& key);

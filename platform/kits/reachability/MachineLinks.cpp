@@ -1,9 +1,11 @@
 #include "platform/kits/reachability/MachineLinks.h"
 
+#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -18,9 +20,25 @@
 
 namespace kit {
 
+bool routesBeyondItsLink(const std::string& address) {
+  in_addr v4{};
+  if (::inet_pton(AF_INET, address.c_str(), &v4) == 1) {
+    const std::uint32_t a = ntohl(v4.s_addr);
+    return a != 0 && (a >> 16) != 0xA9FE;
+  }
+  in6_addr v6{};
+  if (::inet_pton(AF_INET6, address.c_str(), &v6) != 1) return false;
+  const std::uint8_t* b = v6.s6_addr;
+  const bool linkLocal = b[0] == 0xFE && (b[1] & 0xC0) == 0x80;
+  return !linkLocal && !IN6_IS_ADDR_UNSPECIFIED(&v6);
+}
+
 NetworkStatus statusOfInterfaces(const std::vector<MachineInterface>& interfaces) {
-  for (const MachineInterface& i : interfaces)
-    if (i.up && i.running && !i.loopback && i.hasAddress) return kNetworkReachableViaWiFi;
+  for (const MachineInterface& i : interfaces) {
+    if (!i.up || !i.running || i.loopback) continue;
+    for (const std::string& address : i.addresses)
+      if (routesBeyondItsLink(address)) return kNetworkReachableViaWiFi;
+  }
   return kNetworkNotReachable;
 }
 
@@ -46,7 +64,11 @@ class KernelLinks : public MachineLinks {
       one.running = one.running || (i->ifa_flags & IFF_RUNNING);
       one.loopback = one.loopback || (i->ifa_flags & IFF_LOOPBACK);
       const int family = i->ifa_addr ? i->ifa_addr->sa_family : AF_UNSPEC;
-      one.hasAddress = one.hasAddress || family == AF_INET || family == AF_INET6;
+      char text[INET6_ADDRSTRLEN] = {};
+      const void* bytes = family == AF_INET    ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr)
+                          : family == AF_INET6 ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(i->ifa_addr)->sin6_addr)
+                                               : nullptr;
+      if (bytes && ::inet_ntop(family, bytes, text, sizeof text)) one.addresses.emplace_back(text);
     }
     freeifaddrs(list);
     std::vector<MachineInterface> all;

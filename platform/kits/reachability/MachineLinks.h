@@ -18,12 +18,19 @@ struct MachineInterface {
   bool up = false;       // switched on
   bool running = false;  // its link is there (a carrier)
   bool loopback = false;
-  bool hasAddress = false;  // an IPv4 or IPv6 address
+  // Its IPv4 and IPv6 addresses, as text ("192.0.2.7", "fe80::1").
+  std::vector<std::string> addresses;
 };
+
+// Whether an address may carry traffic past its own link: not a link-local
+// (169.254.0.0/16, fe80::/10) or unspecified one, nor text that is no
+// address.
+bool routesBeyondItsLink(const std::string& address);
 
 // What the machine's interfaces make of the internet: reachable, as Wi-Fi,
 // when an interface other than the loopback is up, has its link and an
-// address; a machine with its loopback alone is offline.
+// address that routes beyond it; a machine with its loopback alone, or with
+// links that hold only link-local addresses, is offline.
 NetworkStatus statusOfInterfaces(const std::vector<MachineInterface>& interfaces);
 
 class MachineLinks {

@@ -5,13 +5,13 @@
 //
 // The status comes from the simulated device (ns::DeviceSettings) when its
 // network is overridden; otherwise from the machine's interfaces (any
-// non-loopback interface up and running with an address counts as Wi-Fi,
-// statusOfInterfaces). Changes are events, not polls: whoever changes the
-// device's network calls deviceNetworkChanged() (or uses setDeviceNetwork,
-// which does both); the machine's links and addresses are watched, from the
-// first monitor started on, by a thread of their own that blocks on the
-// kernel's news of them (MachineLinks.h) and hands each change to the main
-// queue.
+// non-loopback interface up and running with an address that routes beyond
+// its link counts as Wi-Fi, statusOfInterfaces). Changes are events, not
+// polls: whoever changes the device's network calls deviceNetworkChanged()
+// (or uses setDeviceNetwork, which does both); the machine's links and
+// addresses are watched, from the first monitor started on, by a thread of
+// their own that blocks on the kernel's news of them (MachineLinks.h) and
+// hands each change to the main queue.
 #pragma once
 
 #include <memory>

@@ -642,6 +642,34 @@ TEST_F(AlbumBackupAssetTest, AVideoChangedWhileAPartOfItIsSentFailsAndThePartNev
   EXPECT_EQ(endedFilesNamed("CHANGED.MOV"), 0u);
 }
 
+// A video's file cut short while its transfer reads part 2 of it, at each
+// place of the part: the part's request ends at once (the server would
+// wait for the rest of the length told, the request for its answer) and
+// the asset fails as one changed while a part of it is sent.
+TEST_F(AlbumBackupAssetTest, AVideoCutShortWhileAPartOfItIsReadFailsAtOnce) {
+  for (const auto& row : corvane::test::kShortReadRows) {
+    SCOPED_TRACE(row.name);
+    const std::string name = "SHORT-" + std::string(row.name) + ".MOV";
+    const std::string source = writeAssetFile(name, 10000000, 14);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), name);
+    const std::size_t putsBefore = corvane_.uploadPartRequests().size();
+    const double startedAt = ns::Clock::now();
+    {
+      corvane::test::SourceCutShortWhileRead cut(
+          corvane_, [&] { startAsset(record); }, [&] { return record->cachePath().value_or(""); },
+          kBackupPart + row.partLeft);
+      ASSERT_TRUE(cut.started);
+      waitForBackupStatus(record, kStatusFailed);
+      EXPECT_TRUE(cut.cut()) << "the read went as the test let it";
+    }
+    waitUntilQueueIdle();
+    EXPECT_LT(ns::Clock::now() - startedAt, 1.0) << "no time-out was waited for";
+    EXPECT_EQ(record->currentPartIndex(), "1") << "the part cut short was not counted";
+    EXPECT_LE(corvane_.uploadPartRequests().size() - putsBefore, 2u) << "no part went after it";
+    EXPECT_EQ(endedFilesNamed(name), 0u);
+  }
+}
+
 // A video's file changed after its first part reached the storage and
 // before the next is read from it (rewritten in place, its time put back
 // or not, replaced, grown or shrunk): the asset would be stored as bytes of

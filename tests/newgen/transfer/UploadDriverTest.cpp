@@ -425,6 +425,41 @@ TEST_F(UploadDriverTest, ASourceChangedBetweenPartsFailsAndTheServerKeepsNoMixOf
   }
 }
 
+// A source cut short while its transfer reads part 2 of it, a file shared
+// in or one of the application's, at each place of the part: the part's
+// request ends at once (the server would wait for the rest of the length
+// told, the request for its answer) and the upload fails as for a source
+// that is no longer the one planned. The part never counts, no later part
+// goes and the server ends no file of it.
+TEST_F(UploadDriverTest, ASourceCutShortWhileAPartIsReadFailsAtOnce) {
+  for (const bool sharedIn : {true, false}) {
+    for (const auto& row : corvane::test::kShortReadRows) {
+      SCOPED_TRACE(std::string(sharedIn ? "shared in, " : "application's file, ") + row.name);
+      notices_.clear();
+      const std::string name = std::string(row.name) + (sharedIn ? "-shared.bin" : ".bin");
+      const std::string path =
+          writeSource(home_.file((sharedIn ? "Documents/Inbox/ShareEx/" : "Documents/") + name), 3 * kPart - 5);
+      auto record = uploadRecord(name, fileURL(path), 3 * kPart - 5);
+      const std::size_t partsBefore = corvane_.uploadPartRequests().size();
+      const double startedAt = ns::Clock::now();
+      {
+        corvane::test::SourceCutShortWhileRead cut(corvane_, [&] { start(record); }, [&] { return path; },
+                                                   kPart + row.partLeft);
+        ASSERT_TRUE(cut.started);
+        waitUntilEnded(record);
+        EXPECT_TRUE(cut.cut()) << "the read went as the test let it";
+      }
+      EXPECT_LT(ns::Clock::now() - startedAt, 1.0) << "no time-out was waited for";
+      EXPECT_EQ(record->status(), statusValue(DocUploadStatus::Failed));
+      EXPECT_EQ(notices_, std::vector<std::string>{std::string(UploadParts::kSourceMissingText)});
+      EXPECT_EQ(record->currentPartIndex(), "1") << "the part cut short was not counted";
+      EXPECT_LE(corvane_.uploadPartRequests().size() - partsBefore, 2u) << "no part went after it";
+      EXPECT_EQ(filesNamed(name), 0u);
+      resetUploadState();
+    }
+  }
+}
+
 // Paused after its first part and rewritten in place (the same length,
 // its modification time changed or put back) before it is started again, a
 // shared-in file's recorded part is of another version: it fails with

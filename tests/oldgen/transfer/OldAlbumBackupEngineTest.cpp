@@ -530,6 +530,51 @@ INSTANTIATE_TEST_SUITE_P(Changes, OldAlbumBackupChangedTest,
                            return name;
                          });
 
+// An asset's file cut short while its transfer reads part 2 of it, at each
+// place of the part: the part's request ends at once (the server would
+// wait for the rest of the length told, the request for its answer) and
+// the row fails as one changed while a part of it is sent. Each row has an
+// engine of its own, as above.
+class OldAlbumBackupShortReadTest : public OldAlbumBackupEngineTest, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(OldAlbumBackupShortReadTest, AnAssetCutShortWhileAPartOfItIsReadFailsAtOnce) {
+  const auto& cutAt = corvane::test::kShortReadRows[GetParam()];
+  engine()->setIsCanceled(true);
+  const SeededAsset seeded =
+      seed(ph::AssetMediaType::Video, "SHORT-" + std::string(cutAt.name) + ".MOV", 10000000, 1760000270.0);
+  scan("video");
+  auto row = recordOf(seeded);
+  ASSERT_TRUE(row);
+  const std::size_t putsBefore = corvane().uploadPartRequests().size();
+  const double startedAt = ns::Clock::now();
+  {
+    corvane::test::SourceCutShortWhileRead cut(
+        corvane(), [&] { engine()->autoSaveStart(); },
+        [&] {
+          auto representation = engine()->representation();
+          return representation ? representation->fileOnDevice().value_or("") : std::string();
+        },
+        kOldBackupPart + cutAt.partLeft);
+    ASSERT_TRUE(cut.started);
+    waitFor([&] { return statusOf(row) == kOldRowFailed || statusOf(row) == kOldRowSucceeded; });
+    EXPECT_TRUE(cut.cut()) << "the read went as the test let it";
+  }
+  waitUntilIdle();
+  EXPECT_LT(ns::Clock::now() - startedAt, 1.0) << "no time-out was waited for";
+  EXPECT_EQ(statusOf(row), kOldRowFailed);
+  context_->performBlockAndWait([&] { EXPECT_EQ(row->currentPartIndex(), std::optional<std::string>("1")); });
+  EXPECT_LE(corvane().uploadPartRequests().size() - putsBefore, 2u) << "no part went after it";
+  EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, OldAlbumBackupShortReadTest,
+                         testing::Range<std::size_t>(0, std::size(corvane::test::kShortReadRows)),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                           std::string name = corvane::test::kShortReadRows[info.param].name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
 // A kill while part 2 is on its way: the next launch's take finds the
 // record uploading, pauses it, takes it again and goes on at part 2 of the
 // same multipart upload; part 1 is not sent again.

@@ -681,6 +681,46 @@ TEST_F(OldUploadDriverTest, ASourceRewrittenBetweenPartsFailsAndNoLaterPartGoes)
   }
 }
 
+// A local file, shared in or the application's own, cut short while its
+// transfer reads part 2 of it, at each place of the part: the part's
+// request ends at once (the server would wait for the rest of the length
+// told, the request for its answer) and the record fails as for a source
+// no longer there. The part never counts and the server ends no file of it.
+TEST_F(OldUploadDriverTest, ASourceCutShortWhileAPartIsReadFailsAtOnce) {
+  const std::int64_t size = 2 * kPart + 1000;
+  for (const bool sharedIn : {true, false}) {
+    for (const auto& row : corvane::test::kShortReadRows) {
+      SCOPED_TRACE(std::string(sharedIn ? "shared in, " : "application's file, ") + row.name);
+      const std::vector<std::string> noticesBefore = notices();
+      const std::string name = std::string(row.name) + (sharedIn ? "-shared.bin" : ".bin");
+      const std::string path = writeSource((sharedIn ? "Inbox/ShareEx/" : "") + name, static_cast<std::size_t>(size));
+      auto record = uploadRecord(name, fileURL(path), size);
+      const double startedAt = ns::Clock::now();
+      {
+        corvane::test::SourceCutShortWhileRead cut(corvane(), [&] { start(record); }, [&] { return path; },
+                                                   kPart + row.partLeft);
+        ASSERT_TRUE(cut.started);
+        waitFor([&] {
+          const std::int64_t status = statusOf(record);
+          return status == statusValue(DocUploadStatus::Failed) || status == statusValue(DocUploadStatus::Finished);
+        });
+        drainUploadQueue();
+        EXPECT_TRUE(cut.cut()) << "the read went as the test let it";
+      }
+      EXPECT_LT(ns::Clock::now() - startedAt, 1.0) << "no time-out was waited for";
+      EXPECT_EQ(statusOf(record), statusValue(DocUploadStatus::Failed));
+      std::vector<std::string> expected = noticesBefore;
+      expected.push_back(std::string(UploadParts::kSourceMissingText) + "|哭脸");
+      EXPECT_EQ(notices(), expected);
+      EXPECT_EQ(record->currentPartIndex(), "1") << "the part cut short was not counted";
+      const auto upload = corvane().uploadOf(record->docID().value_or(""));
+      ASSERT_TRUE(upload);
+      EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Open) << "the server ended no file of it";
+      resetUploadState();
+    }
+  }
+}
+
 // Stopped after its first part, by a pause or a kill, and rewritten in place
 // meanwhile (the same length, its modification time put back) before it is
 // started again: the recorded part is of another version, so the upload

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/foundation/File.h"
+#include "platform/foundation/FileReadInterruption.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URLSessionCore.h"
 #include "tests/platform/foundation/URLLoadingTestSupport.h"
@@ -476,6 +479,53 @@ TEST_F(URLSessionBackgroundTest, AFileRangeThatIsNotThereFailsAndAChangeWhileSen
   });
   EXPECT_EQ(changed, nullptr);
   EXPECT_TRUE(changedFlag);
+}
+
+// A file cut short while its body is read, a range of it or the whole, the
+// cut inside what the transfer already took or past it: the request ends
+// at once as a file to send that is not there (the server would wait for
+// the rest of the length told, the request for its answer, until a
+// time-out), told as a file changed while it was sent.
+TEST_F(URLSessionBackgroundTest, AFileCutShortWhileItsBodyIsReadEndsTheRequestAtOnce) {
+  TestServer server;
+  takeParts(server);
+  TempDir dir;
+  const std::string file = dir.file("source.bin");
+  ns::URLRequest request(server.urlForPath("/parts/1"));
+  request.setHTTPMethod("PUT");
+  constexpr std::uint64_t kMiB = 1 << 20;
+  struct Row {
+    const char* name;
+    std::optional<ns::FileRange> range;
+    std::uint64_t cutTo;
+  } rows[] = {
+      {"a range, cut inside what was read", ns::FileRange{kMiB, 2 * kMiB}, kMiB + 100},
+      {"a range, cut past what was read", ns::FileRange{kMiB, 2 * kMiB}, 2 * kMiB},
+      {"the whole file, cut inside what was read", std::nullopt, 100},
+      {"the whole file, cut past what was read", std::nullopt, 2 * kMiB},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(ns::File::writeAtomically(file, std::string_view(randomBytes(4 * kMiB, 10))));
+    auto recorder = std::make_shared<DownloadRecorder>();
+    auto session = ns::URLSession::sessionWithConfiguration_delegate_delegateQueue(
+        ns::URLSessionConfiguration::defaultSessionConfiguration(), recorder, ns::DispatchQueue::serial("cut"));
+    std::atomic<bool> cut{false};
+    ns::interruptFileReadForTesting(file, [&] {
+      std::filesystem::resize_file(file, row.cutTo);
+      cut = true;
+    });
+    auto task = row.range ? session->uploadTaskWithRequest_fromFile_range(request, file, *row.range)
+                          : session->uploadTaskWithRequest_fromFile(request, file);
+    task->resume();
+    waitUntil([&] { return recorder->completed.load(); });
+    ns::interruptFileReadForTesting(std::nullopt);
+    EXPECT_TRUE(cut.load()) << "the read went as the test let it";
+    std::lock_guard<std::mutex> lock(recorder->m);
+    ASSERT_NE(recorder->error, nullptr);
+    EXPECT_EQ(recorder->error->code(), ns::NSURLErrorFileDoesNotExist);
+    EXPECT_TRUE(task->uploadFileChangedWhileSent());
+  }
 }
 
 // The tasks kept under an identifier are the home's: a session object made

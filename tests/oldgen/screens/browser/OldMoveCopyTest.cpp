@@ -4,10 +4,14 @@
 // the same-name rules, the create right, the locked-folder questions and the
 // destination screens marked for a fresh listing.
 #include <algorithm>
+#include <optional>
 
 #include "common/views/PXDMyDefineAlertView.h"
+#include "oldgen/requests/entries/KMCopyToRequest.h"
+#include "oldgen/requests/entries/KMMoveToRequest.h"
 #include "oldgen/screens/panels/DestinationNavigationController.h"
 #include "oldgen/screens/panels/MyHaveSameNameAlertView.h"
+#include "platform/kits/reachability/Reachability.h"
 #include "tests/oldgen/screens/browser/OldActionsFixture.h"
 #include "tests/support/AnswerFaults.h"
 
@@ -138,6 +142,83 @@ TEST_F(OldMoveCopyTest, ACopyAnswered200IsDoneUnlessItIsTheServersErrorOrAPage) 
       ui::ListAutomation::pickAlertButton(buttons.front());
     waitForEnd(screen);
   }
+}
+
+// A move or a copy, of one entry or of a selection, that fails for the
+// network: its connection lost after the request went (-1005), or the
+// request timed out (-1001). The person is told once, in the words the old
+// table gives that failure (a lost connection is no time-out). The listing
+// that ends the operation, which the runner answers offline since the
+// failure marked the network unavailable, tells nothing more; the server
+// is probed, and nothing was moved or copied.
+TEST_F(OldMoveCopyTest, ANetworkFailureOfAMoveOrCopyIsToldOnceInItsTablesWords) {
+  // The old table reads a time-out as such over Wi-Fi too.
+  struct Failure {
+    const char* name;
+    long code;
+    const char* told;
+  } failures[] = {{"connection lost after the request", ns::NSURLErrorNetworkConnectionLost, "无法连接服务器"},
+                  {"timed out", ns::NSURLErrorTimedOut, "您的请求已超时"}};
+  ASSERT_EQ(kit::Reachability::reachabilityForInternetConnection()->currentReachabilityStatus(),
+            kit::kNetworkReachableViaWiFi);
+  auto screen = openDocuments();
+  for (const bool move : {false, true}) {
+    for (const bool selection : {false, true}) {
+      for (const Failure& f : failures) {
+        SCOPED_TRACE(std::string(move ? "move" : "copy") + (selection ? " of a selection, " : " of one entry, ") + f.name);
+        const char* method = move ? "move" : "copy";
+        const std::size_t toldBefore = notices().size();
+        const std::size_t probesBefore = korpCalls("/ping", "");
+        if (selection) {
+          choose(screen, {"readme.txt"});
+          move ? screen->moveButtonItemTapped() : screen->copyButtonItemTapped();
+        } else {
+          panelItem(screen, "readme.txt", move ? kMoveItem : kCopyItem);
+        }
+        std::optional<corvane::test::TestServer::Hold> held;
+        if (f.code == ns::NSURLErrorNetworkConnectionLost)
+          server().vlsp().dropConnections("/dir", method);
+        else
+          held.emplace(server().vlsp().hold("/dir", method));
+        chosen(
+            [&](const std::string& id) {
+              if (selection)
+                move ? screen->moveFilesToDelegate(id) : screen->copyFilesToDelegate(id);
+              else
+                move ? screen->moveFileToDelegate(id) : screen->copyFileToDelegate(id);
+            },
+            archive, "photos.2020");
+        if (held) {
+          ASSERT_TRUE(held->runMainUntilHeld());
+          ns::Clock::advance((move ? KMMoveToRequest::kTimeout : KMCopyToRequest::kTimeout) + 1);
+        }
+        waitUntil([&] { return notices().size() > toldBefore && korpCalls("/ping", "") > probesBefore; });
+        waitForEnd(screen);
+        if (held) held->drop();
+        server().vlsp().clearFaults();
+        waitUntil([&] { return store->sIsAvailableNetwork(); });
+        EXPECT_EQ(noticesSince(toldBefore), std::vector<std::string>{std::string(f.told) + "|哭脸"});
+        EXPECT_TRUE(org().entryAtNamePath("Alice/Documents/readme.txt"));
+        EXPECT_FALSE(org().entryAtNamePath("Alice/Documents/photos.2020/readme.txt"));
+      }
+    }
+  }
+}
+
+// A copy that went, whose ending listing is refused by the server: the
+// listing went out, and its own failure is told as a refresh's.
+TEST_F(OldMoveCopyTest, TheListingThatEndsACopyThatWentTellsItsOwnFailure) {
+  auto screen = openDocuments();
+  const std::size_t toldBefore = notices().size();
+  panelItem(screen, "readme.txt", kCopyItem);
+  server().vlsp().failWith("/dir", "list", 502);
+  const std::size_t listed = listings();
+  chosen([&](const std::string& id) { screen->copyFileToDelegate(id); }, archive, "photos.2020");
+  waitUntil([&] { return listings() > listed && notices().size() > toldBefore; });
+  waitForEnd(screen);
+  server().vlsp().clearFaults();
+  EXPECT_TRUE(org().entryAtNamePath("Alice/Documents/photos.2020/readme.txt"));
+  EXPECT_EQ(noticesSince(toldBefore), std::vector<std::string>{"无法连接服务器|哭脸"});
 }
 
 TEST_F(OldMoveCopyTest, ARefusedCreateRightKeepsTheOverlayUntilOk) {

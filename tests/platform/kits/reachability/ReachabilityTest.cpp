@@ -101,9 +101,14 @@ TEST(Reachability, EachStartedMonitorReportsOnceAndAGoneMonitorNotAtAll) {
 
 // The machine's interfaces as the one judgement of its network reads them:
 // only an interface other than the loopback, switched on, with its link and
-// an address, makes the internet reachable.
-TEST(Reachability, OnlyALinkOtherThanTheLoopbackUpWithItsCarrierAndAnAddressIsANetwork) {
+// an address that routes beyond it, makes the internet reachable. An address
+// of the link alone (IPv6 fe80::/10, IPv4 169.254.0.0/16), an unspecified
+// one, or no address is no route.
+TEST(Reachability, OnlyALinkOtherThanTheLoopbackUpWithItsCarrierAndARoutedAddressIsANetwork) {
   const MachineInterface lo = corvane::test::loopbackInterface();
+  auto eth0 = [](std::vector<std::string> addresses) {
+    return MachineInterface{"eth0", true, true, false, std::move(addresses)};
+  };
   struct Case {
     const char* name;
     std::vector<MachineInterface> interfaces;
@@ -111,13 +116,25 @@ TEST(Reachability, OnlyALinkOtherThanTheLoopbackUpWithItsCarrierAndAnAddressIsAN
   } cases[] = {
       {"nothing", {}, kNetworkNotReachable},
       {"the loopback alone", {lo}, kNetworkNotReachable},
-      {"a link with its carrier and an address", {lo, {"eth0", true, true, false, true}}, kNetworkReachableViaWiFi},
-      {"a link switched off", {lo, {"eth0", false, false, false, true}}, kNetworkNotReachable},
-      {"a link without its carrier", {lo, {"eth0", true, false, false, true}}, kNetworkNotReachable},
-      {"a link without an address", {lo, {"eth0", true, true, false, false}}, kNetworkNotReachable},
-      {"a second loopback", {lo, {"lo1", true, true, true, true}}, kNetworkNotReachable},
+      {"a link with its carrier and an IPv4 address", {lo, eth0({"192.0.2.7"})}, kNetworkReachableViaWiFi},
+      {"a link with its carrier and a global IPv6 address", {lo, eth0({"2001:db8::7"})}, kNetworkReachableViaWiFi},
+      {"a link-local IPv6 address beside a routed one", {lo, eth0({"fe80::1", "2001:db8::7"})},
+       kNetworkReachableViaWiFi},
+      {"a link switched off", {lo, {"eth0", false, false, false, {"192.0.2.7"}}}, kNetworkNotReachable},
+      {"a link without its carrier", {lo, {"eth0", true, false, false, {"192.0.2.7"}}}, kNetworkNotReachable},
+      {"a link without an address", {lo, eth0({})}, kNetworkNotReachable},
+      {"a link with only an IPv6 link-local address", {lo, eth0({"fe80::1"})}, kNetworkNotReachable},
+      {"the last of fe80::/10", {lo, eth0({"febf:ffff:ffff:ffff:ffff:ffff:ffff:ffff"})}, kNetworkNotReachable},
+      {"the first past fe80::/10", {lo, eth0({"fec0::1"})}, kNetworkReachableViaWiFi},
+      {"the last before fe80::/10", {lo, eth0({"fe7f:ffff::1"})}, kNetworkReachableViaWiFi},
+      {"a link with only an IPv4 link-local address", {lo, eth0({"169.254.12.7"})}, kNetworkNotReachable},
+      {"a link with only unspecified addresses", {lo, eth0({"0.0.0.0", "::"})}, kNetworkNotReachable},
+      {"a second loopback", {lo, {"lo1", true, true, true, {"192.0.2.7"}}}, kNetworkNotReachable},
       {"one link down, another up",
-       {lo, {"eth0", true, false, false, true}, {"wlan0", true, true, false, true}},
+       {lo, {"eth0", true, false, false, {"192.0.2.7"}}, {"wlan0", true, true, false, {"192.0.2.8"}}},
+       kNetworkReachableViaWiFi},
+      {"one link-local only, another routed",
+       {lo, eth0({"fe80::1"}), {"wlan0", true, true, false, {"2001:db8::8"}}},
        kNetworkReachableViaWiFi},
   };
   for (const Case& c : cases) EXPECT_EQ(statusOfInterfaces(c.interfaces), c.status) << c.name;
@@ -145,7 +162,7 @@ TEST(Reachability, TheMachinesLinkLostAndBackIsNoticedOnceEachWithoutBeingAsked)
   EXPECT_EQ(monitor->currentReachabilityStatus(), kNetworkNotReachable);
 
   auto withSecondAddress = corvane::test::machineWithLink(false);
-  withSecondAddress.push_back({"eth0:1", true, false, false, true});
+  withSecondAddress.push_back({"eth0:1", true, false, false, {"192.0.2.11"}});
   ASSERT_TRUE(links.feed(withSecondAddress));
   ns::RunLoop::main().drain();
   EXPECT_EQ(observer.seen.size(), 1u) << "news that changes nothing is no change";
@@ -168,6 +185,32 @@ TEST(Reachability, TheMachinesLinkLostAndBackIsNoticedOnceEachWithoutBeingAsked)
   ns::RunLoop::main().drain();
   ASSERT_EQ(observer.seen.size(), 4u);
   EXPECT_EQ(observer.seen[3].status, kNetworkNotReachable);
+  monitor->stopNotifier();
+}
+
+// A machine whose one link keeps only its IPv6 link-local address (its
+// routed address gone, as when the router leaves) is offline for a started
+// monitor, and told so; the routed address back, it is online again.
+TEST(Reachability, ALinkLeftWithOnlyItsLinkLocalAddressIsNoNetwork) {
+  Observer observer;
+  auto monitor = Reachability::reachabilityForInternetConnection();
+  ASSERT_TRUE(monitor->startNotifier());
+  corvane::test::MachineLinksForTest machine;
+  ns::RunLoop::main().drain();
+  ASSERT_EQ(monitor->currentReachabilityStatus(), kNetworkReachableViaWiFi);
+  observer.seen.clear();
+  const MachineInterface lo = corvane::test::loopbackInterface();
+
+  ASSERT_TRUE(machine.links->feed({lo, {"eth0", true, true, false, {"fe80::1"}}}));
+  ns::RunLoop::main().drain();
+  ASSERT_EQ(observer.seen.size(), 1u);
+  EXPECT_EQ(observer.seen[0].status, kNetworkNotReachable);
+  EXPECT_EQ(monitor->currentReachabilityStatus(), kNetworkNotReachable);
+
+  ASSERT_TRUE(machine.links->feed({lo, {"eth0", true, true, false, {"fe80::1", "2001:db8::7"}}}));
+  ns::RunLoop::main().drain();
+  ASSERT_EQ(observer.seen.size(), 2u);
+  EXPECT_EQ(observer.seen[1].status, kNetworkReachableViaWiFi);
   monitor->stopNotifier();
 }
 
