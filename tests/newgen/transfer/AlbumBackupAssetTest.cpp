@@ -1095,7 +1095,7 @@ TEST_F(AlbumBackupAssetTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNorConf
 // A join the storage never makes, however it answers, keeps no asset in
 // flight for ever: the asset joins again with a doubling wait, starts once
 // more from a new multipart upload, and is then given up with the failed
-// connection's notice, counted among those still to back up. No
+// connection's notice, and not counted among those still to back up. No
 // confirmation is sent, the next picture is backed up and the queue comes
 // to rest. The next scan tries the failed picture again, which goes through
 // once the storage joins.
@@ -1144,7 +1144,7 @@ TEST_F(AlbumBackupAssetTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTimeAndT
     EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("自动备份失败")});
     const auto left = engine_->fetchRequestDocPhotoArray_fetchType(2, std::nullopt).value_or(
         std::vector<std::shared_ptr<DocPhotoAutoUpload>>{});
-    EXPECT_NE(std::find(left.begin(), left.end(), record), left.end()) << "still to back up, never done";
+    EXPECT_EQ(std::find(left.begin(), left.end(), record), left.end()) << "failed: no one sends it before the next scan";
     EXPECT_FALSE(context_->hasChanges());
 
     // The next scan: nothing newer than the marks, the failed picture again.

@@ -745,7 +745,7 @@ TEST_F(OldAlbumBackupEngineTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNor
 // A join the storage never makes, however it answers, keeps no record in
 // flight for ever: joined again with a doubling wait, started once more
 // from a new multipart upload, then given up with the failed connection's
-// notice and counted among those still to back up. No confirmation goes,
+// notice, not counted among those still to back up. No confirmation goes,
 // the next picture is backed up and the queue comes to rest; the next scan
 // tries the failed one again, which goes through once the storage joins.
 // A step that finds no file (404006) has lost the backup folder: the folder
@@ -834,7 +834,7 @@ TEST_F(OldAlbumBackupEngineTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTime
     EXPECT_EQ(notices(), expected);
     const auto left = engine()->fetchRequestDocPhotoArray_fetchType(2, std::nullopt).value_or(
         std::vector<std::shared_ptr<DocPhotoAutoUpload>>{});
-    EXPECT_NE(std::find(left.begin(), left.end(), row), left.end()) << "still to back up, never done";
+    EXPECT_EQ(std::find(left.begin(), left.end(), row), left.end()) << "failed: no one sends it before the next scan";
 
     // The next scan: nothing newer than the marks, the failed picture again.
     engine()->checkAlbumForStartBackupType("video");
