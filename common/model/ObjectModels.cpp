@@ -224,8 +224,9 @@ void buildFolderStruct(cd::ManagedObjectModel& model) {
 
   const PhotoState states[] = {
       {"_UPLOADING", {{3}}},
-      // Everything not yet backed up.
-      {"_NEEDUPLOAD", {{-1, 0, 2, 3, 10, 11}}},
+      // What is still to back up: a failed row is no one's to send (gone, or
+      // given up) until a scan finds its item again and it waits anew.
+      {"_NEEDUPLOAD", {{0, 2, 3, 10, 11}}},
       // Waiting to start, and the rows parked until a network or Wi-Fi comes.
       {"_WAITING", {{0, 10, 11}}},
       {"_PAUSE", {{2}}},

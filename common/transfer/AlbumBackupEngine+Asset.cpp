@@ -2,6 +2,7 @@
 // folder: the part plan, the multipart upload with its parts recorded as
 // they end (so a killed asset resumes at the next part), the completion and
 // the confirmation. Parts are cut into the part file and streamed from it.
+// An asset that changes on its way is taken again as it is now.
 #include <algorithm>
 #include <atomic>
 
@@ -117,9 +118,35 @@ void AlbumBackupEngine::failBackupAsset(const std::shared_ptr<DocPhotoAutoUpload
   auto self = engineSelf();
   autoSaveQueue()->async([self, record, road] {
     if (!self->isRoad(road)) return;
+    StepRetries::forgetUpload(UploadParts::recordKeyOf(*record));
     self->onRecords([&] { record->setStatus(kEngineAssetFailed); });
     self->storeRecords();
     self->onePhotoUploadFinishWith(nullptr);
+  });
+}
+
+void AlbumBackupEngine::assetChanged(const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road) {
+  if (!record) return;
+  auto self = engineSelf();
+  autoSaveQueue()->async([self, record, road] {
+    if (!self->isRoad(road)) return;
+    const std::string key = UploadParts::recordKeyOf(*record);
+    const int changes = StepRetries::countFailure(key, StepRetries::kAssetChanged);
+    // The parts sent are of a version that is no more: their upload is
+    // never ended, and the next take opens a new one.
+    CarriedParts::takeOver(record->docID().value_or(""), record->uploadid().value_or(""), 0, nullptr);
+    self->changeAndSave([&] {
+      AlbumBackupRequestFrame::clearMultipart(*record);
+      record->setSourceVersion(std::nullopt);
+    });
+    if (StepRetries::triesAgain(changes)) {
+      ns::Log("album backup: the asset is taken again as it is now");
+      self->takeAgainAfter(StepRetries::delayAfter(changes));
+      return;
+    }
+    ns::Log("album backup: the asset changed at each take");
+    StepRetries::forgetUpload(key);
+    self->giveUpAsset(record);
   });
 }
 
@@ -211,6 +238,9 @@ void AlbumBackupEngine::uploadWithOriginalPath_withDocupload(const std::optional
   // The size is always this asset's own: an earlier asset's would cut
   // parts that do not add up.
   const std::int64_t fileSize = assetSizeOf(*record);
+  // The upload is opened for the asset's length now, which a change since
+  // the scan may have made another.
+  if (record->dataSize() != fileSize) changeAndSave([&] { record->setDataSize(fileSize); });
   const std::uint64_t count = UploadParts::partCountWithClosingPart(fileSize, partSize);
   {
     std::lock_guard lock(assetMutex_);
@@ -241,10 +271,10 @@ void AlbumBackupEngine::uploadWithOriginalPath_withDocupload(const std::optional
       const auto now = assetVersionNow(*record);
       switch (UploadParts::resumeByVersion(record->sourceVersion(), now, resume->nextIndex)) {
         case UploadParts::VersionResume::Fail:
-          ns::Log("album backup: the asset changed since its recorded parts were read from it");
-          forgetUpload();
-          failBackupAsset(record, road());
-          return;
+          // Just read again for this start: the asset goes whole as it is.
+          ns::Log("album backup: the asset changed since its recorded parts were read from it; it starts again at part 1");
+          resume.reset();
+          break;
         case UploadParts::VersionResume::StartAgain:
           ns::Log("album backup: nothing proves the recorded parts are of the asset as it is; it starts again at part 1");
           resume.reset();
@@ -356,9 +386,9 @@ void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t
       pauseTelling(*text);
       return;
     }
-    // The asset no longer gives the part: nothing can be sent.
+    // The asset no longer gives the part as planned: it changed or went.
     ns::Log("album backup: the part could not be cut from the asset");
-    failBackupAsset(record, road());
+    assetChanged(record, road());
     return;
   }
   // The step and the part's bytes go while the save reaches the disk: a
@@ -369,9 +399,9 @@ void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t
   if (answer.empty() || !isRoadOf(record)) return;
   // A part sent from the asset's file is read by its transfer: the file
   // must still be the version found before the step.
-  if (partSourceRange() && !UploadParts::isStillVersion(sourceVersionNow())) {
+  if (!assetStillAsRead()) {
     ns::Log("album backup: the asset's file changed before part " + std::to_string(index) + " went");
-    failBackupAsset(record, road());
+    assetChanged(record, road());
     return;
   }
   startPartTransfer(answer, *partFile);
@@ -384,6 +414,11 @@ void AlbumBackupEngine::circleUploadRequestWithIndexCircleReuquest(std::uint64_t
 std::optional<ns::FileVersion> AlbumBackupEngine::sourceVersionNow() const {
   std::lock_guard lock(assetMutex_);
   return sourceVersion_;
+}
+
+bool AlbumBackupEngine::assetStillAsRead() const {
+  std::lock_guard lock(assetMutex_);
+  return UploadParts::isStillVersion(sourceVersion_) && UploadParts::isStillVersion(exportedFrom_);
 }
 
 std::optional<ns::FileVersion> AlbumBackupEngine::assetVersionNow(const DocPhotoAutoUpload& record) const {
@@ -460,9 +495,9 @@ void AlbumBackupEngine::sendEtagAndSendNextPart_inTask(const std::optional<ns::D
   // no longer the version the earlier parts came from: the asset would be
   // stored as bytes of two versions; the part never counts, and the asset
   // is no longer the one planned.
-  if (task && (task->uploadFileChangedWhileSent() || !UploadParts::isStillVersion(sourceVersionNow())) && record) {
+  if (task && (task->uploadFileChangedWhileSent() || !assetStillAsRead()) && record) {
     ns::Log("album backup: the asset's file changed while part " + std::to_string(indexUploadTimes()) + " was sent");
-    failBackupAsset(record, road());
+    assetChanged(record, road());
     return;
   }
   {

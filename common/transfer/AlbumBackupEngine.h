@@ -285,6 +285,13 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // The asset cannot be read: on the queue, and only while the road is
   // still the one in flight, the record fails and the queue goes on.
   void failBackupAsset(const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road);
+  // The asset is no longer what its parts so far were read from: on the
+  // queue, and only while the road is still the one in flight, the upload
+  // of that version is forgotten (the server never ends it) and the asset
+  // is taken again a little later from what the library holds now, whole
+  // and on a new upload (a gone asset then fails as gone). An asset that
+  // keeps changing is given up after a few takes, told, and the next goes.
+  void assetChanged(const std::shared_ptr<DocPhotoAutoUpload>& record, std::uint64_t road);
   // An export of the asset could not be written: a file the device could
   // not write (no room, a read-only home) pauses the backup, told so, the
   // record kept for the resume; any other error fails the asset as above.
@@ -327,6 +334,9 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   std::shared_ptr<DocPhotoAutoUpload> earliestOfKind(std::int64_t kind) const;
   // The version of the asset's file its parts are read from, as taken.
   std::optional<ns::FileVersion> sourceVersionNow() const;
+  // Whether the file the parts are read from, and the library's file an
+  // export was made of, are still the versions taken.
+  bool assetStillAsRead() const;
   // What proves the version of the asset's parts now, and as the record
   // keeps it.
   std::optional<ns::FileVersion> assetVersionNow(const DocPhotoAutoUpload& record) const;

@@ -21,6 +21,9 @@ inline constexpr std::string_view kJoinRestart = "storage join restart";
 // The album backup makes its folder anew when a step finds it gone, once an
 // asset: counted as a step of its own.
 inline constexpr std::string_view kFolderMadeAnew = "backup folder made anew";
+// The album backup takes an asset found changed while it was sent up again
+// from what it is now, a few times: counted as a step of its own.
+inline constexpr std::string_view kAssetChanged = "asset changed while sent";
 
 // One more failure of the step of that upload: how many so far (from 1).
 int countFailure(std::string_view upload, std::string_view step);

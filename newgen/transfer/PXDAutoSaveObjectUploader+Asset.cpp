@@ -66,8 +66,13 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
         *asset, [self, record, road, exportPath, startLater, failAsset, exportedFrom,
                  libraryFile = asset->path](std::optional<ns::Data> data) {
           if (!self->isRoad(road)) return;
-          if (!data || data->empty() || ns::File::ownFileVersion(libraryFile) != exportedFrom) {
+          if (!data || data->empty()) {
             failAsset();
+            return;
+          }
+          // Changed while it was read: the export may hold bytes of both.
+          if (ns::File::ownFileVersion(libraryFile) != exportedFrom) {
+            self->assetChanged(record, road);
             return;
           }
           if (ns::ErrorPtr error; !ns::File::writeAtomically(exportPath, ns::File::Bytes(*data), &error)) {
@@ -117,7 +122,7 @@ void PXDAutoSaveObjectUploader::getAssetRepresentationWith(const std::shared_ptr
             return;
           }
           if (ns::File::ownFileVersion(libraryFile) != exportedFrom) {
-            failAsset();
+            self->assetChanged(record, road);
             return;
           }
           startLater(

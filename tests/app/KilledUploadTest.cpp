@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -27,6 +28,8 @@
 #include <vector>
 
 #include "platform/foundation/PropertyList.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/uikit/Image.h"
 #include "tests/app/SignInScripts.h"
 #include "tests/support/TempDir.h"
@@ -185,10 +188,14 @@ class Child {
   std::string out_, err_;
 };
 
-class KilledUploadTest : public testing::TestWithParam<KillRow> {
+// The program's home, package and server for one road's upload.
+class KilledUploadBase : public testing::Test {
  protected:
+  virtual Road road() const = 0;
+
   void SetUp() override {
-    const Road road = GetParam().road;
+    const Road road = this->road();
+    source = dir.file(isBackup(road) ? "killed.png" : "killed.bin");
     corvane::test::TestCorvaneOptions options = isOld(road) ? corvane::test::oldGenerationServer()
                                                             : corvane::test::TestCorvaneOptions{};
     options.https = true;
@@ -250,7 +257,7 @@ class KilledUploadTest : public testing::TestWithParam<KillRow> {
                                                                        const std::string& columns,
                                                                        std::string* where = nullptr) {
     namespace fs = std::filesystem;
-    const char* table = isBackup(GetParam().road) ? "DocPhotoAutoUpload" : "DocUpload";
+    const char* table = isBackup(road()) ? "DocPhotoAutoUpload" : "DocUpload";
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(home, ec)) {
       if (entry.path().extension() != ".sqlite") continue;
@@ -329,9 +336,26 @@ class KilledUploadTest : public testing::TestWithParam<KillRow> {
     return result;
   }
 
+  // The first run killed once part 2 was answered and recorded, part 3
+  // being asked for: `killed` is its upload.
+  void killOncePartTwoIsRecorded(TestCorvane::UploadRecord& killed) {
+    auto part = server->holdUploadPart(2);
+    auto child = launch(firstRun());
+    ASSERT_TRUE(heldWhileRunning(part, *child));
+    auto ask = server->vlsp().hold("/file", "osuploadpart");
+    part.release();
+    ASSERT_TRUE(heldWhileRunning(ask, *child));
+    const auto uploads = server->uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    killed = uploads[0];
+    ASSERT_TRUE(partRecordedWhileRunning(killed.uploadid, "2", *child));
+    child->kill();
+    ask.drop();
+  }
+
   // What the road does before its upload: the pictures into the library.
   void prepare() {
-    const Road road = GetParam().road;
+    const Road road = this->road();
     if (isBackup(road)) {
       // A picture of noise, which no encoder shrinks: its file takes three
       // parts.
@@ -357,7 +381,7 @@ class KilledUploadTest : public testing::TestWithParam<KillRow> {
   // the upload. The relaunch's run resumes it as a person does, to its end,
   // and shows the upload list.
   std::string firstRun() const {
-    const Road road = GetParam().road;
+    const Road road = this->road();
     const std::string signIn = isOld(road) ? corvane::test::kOldSignInScript : corvane::test::kNewSignInScript;
     if (!isBackup(road)) return signIn + "openin " + source + "\nidle\ntap 上传\nidle\n";
     // The photos' switch is the second of two.
@@ -365,7 +389,7 @@ class KilledUploadTest : public testing::TestWithParam<KillRow> {
            "tap 备份设置\nidle\ntoggle class:Switch#1\npick 确定\nidle\nwait 2\nidle\n";
   }
   std::string relaunch() const {
-    const Road road = GetParam().road;
+    const Road road = this->road();
     // The launch paused the upload left running; the backup goes on by itself.
     if (isBackup(road)) return "idle\nwait 2\nidle\ntap 传输\nidle\ntap 上传列表\nidle\ndump\n";
     // The new list starts all from its running list, the old from its own.
@@ -377,10 +401,15 @@ class KilledUploadTest : public testing::TestWithParam<KillRow> {
   const std::string package = dir.file("package");
   const std::string home = dir.file("home");
   const std::string ca = dir.file("ca.pem");
-  const std::string source = dir.file(isBackup(GetParam().road) ? "killed.png" : "killed.bin");
+  std::string source;
   std::unique_ptr<TestCorvane> server;
   int runs = 0;
   std::string lastPrinted;
+};
+
+class KilledUploadTest : public KilledUploadBase, public testing::WithParamInterface<KillRow> {
+ protected:
+  Road road() const override { return GetParam().road; }
 };
 
 TEST_P(KilledUploadTest, TheRelaunchSendsEachPartTheStorageDidNotAcknowledgeOnce) {
@@ -501,21 +530,9 @@ class RewrittenWhileDownTest : public KilledUploadTest {
 
 TEST_P(RewrittenWhileDownTest, TheRelaunchSendsNoLaterPartOfTheNewVersionOnTheOld) {
   ASSERT_NO_FATAL_FAILURE(prepare());
-  std::string uploadid;
-  {
-    auto part = server->holdUploadPart(2);
-    auto child = launch(firstRun());
-    ASSERT_TRUE(heldWhileRunning(part, *child));
-    auto ask = server->vlsp().hold("/file", "osuploadpart");
-    part.release();
-    ASSERT_TRUE(heldWhileRunning(ask, *child));
-    const auto uploads = server->uploads();
-    ASSERT_EQ(uploads.size(), 1u);
-    uploadid = uploads[0].uploadid;
-    ASSERT_TRUE(partRecordedWhileRunning(uploadid, "2", *child));
-    child->kill();
-    ask.drop();
-  }
+  TestCorvane::UploadRecord killed;
+  ASSERT_NO_FATAL_FAILURE(killOncePartTwoIsRecorded(killed));
+  const std::string uploadid = killed.uploadid;
   ASSERT_GE(rewriteEveryCopy(), 2u) << "the program's own copy was found";
   const std::size_t sentBefore = server->uploadPartRequests().size();
   ASSERT_NO_FATAL_FAILURE(runToEnd(relaunch()));
@@ -538,6 +555,114 @@ INSTANTIATE_TEST_SUITE_P(Roads, RewrittenWhileDownTest,
                                          KillRow{Road::OldShareIn, KillAt::AfterPartAnswerRecorded},
                                          KillRow{Road::OldAlbumBackup, KillAt::AfterPartAnswerRecorded}),
                          [](const auto& info) { return std::string(nameOf(info.param.road)); });
+
+// A picture of the album backup changed in the library while the program
+// is down, after part 2 was recorded (each way of the picture table), then
+// the program launched twice more: nothing more goes into the upload it had
+// open, which is never ended; the picture goes whole as it is now on a new
+// upload (a removed one on none), the upload list's header saying done, and
+// the second relaunch sends nothing.
+struct ChangedWhileDownRow {
+  Road road;
+  std::size_t change;
+};
+void PrintTo(const ChangedWhileDownRow& row, std::ostream* os) {
+  *os << nameOf(row.road) << "/" << corvane::test::pictureChangeRows().at(row.change).name;
+}
+class ChangedWhileDownTest : public KilledUploadBase, public testing::WithParamInterface<ChangedWhileDownRow> {
+ protected:
+  Road road() const override { return GetParam().road; }
+  // The library's own file of the picture: its bytes, in its folder.
+  std::string libraryFile() const {
+    const std::string original = readFile(source);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home + "/Media/PhotoLibrary", ec))
+      if (entry.is_regular_file(ec) && entry.file_size(ec) == original.size() && readFile(entry.path()) == original)
+        return entry.path().string();
+    return {};
+  }
+  // Every picture taken out of the library, as its own app does while the
+  // program is down.
+  ::testing::AssertionResult removeEveryPicture() const {
+    const std::string before = ns::Sandbox::home();
+    ns::Sandbox::setHome(home);
+    ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
+    std::vector<std::string> ids;
+    for (const auto& asset : ph::Asset::fetchAssetsWithOptions()) ids.push_back(asset.localIdentifier);
+    const bool removed = !ids.empty() && ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
+                                             [&](ph::ChangeRequest& r) { r.deleteAssets(ids); }, nullptr);
+    const bool none = ph::Asset::fetchAssetsWithOptions().empty();
+    ns::Sandbox::setHome(before);
+    if (removed && none) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << ids.size() << " picture(s), not removed";
+  }
+  // The upload list's header as the dump shows it: done, no ring (a shown
+  // ring is the header's 36-point view at the right).
+  void expectTheHeaderSaysDone(const std::string& printed) {
+    EXPECT_NE(printed.find("\"自动备份完成\""), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("自动备份（剩余"), std::string::npos) << "nothing is left" << printed;
+    EXPECT_FALSE(std::regex_search(printed, std::regex(R"(\(\d+(\.\d+)?,(12|42),36,36\))"))) << "no ring" << printed;
+  }
+};
+
+TEST_P(ChangedWhileDownTest, TheRelaunchSendsThePictureWholeAsItIsNowOrCountsItGone) {
+  const auto change = corvane::test::pictureChangeRows().at(GetParam().change);
+  ASSERT_NO_FATAL_FAILURE(prepare());
+  TestCorvane::UploadRecord killed;
+  ASSERT_NO_FATAL_FAILURE(killOncePartTwoIsRecorded(killed));
+  const std::string uploadid = killed.uploadid, docid = killed.docid;
+  const std::string file = libraryFile();
+  ASSERT_FALSE(file.empty()) << "the library's own file was found";
+  if (change.removes())
+    ASSERT_TRUE(removeEveryPicture());
+  else
+    change.change(file, kPart + 100);
+  const std::size_t sentBefore = server->uploadPartRequests().size();
+  ASSERT_NO_FATAL_FAILURE(runToEnd(relaunch()));
+
+  EXPECT_EQ(corvane::test::partRequestsInto(*server, uploadid, sentBefore), 0u) << "nothing more into the earlier upload";
+  const auto earlier = server->uploadOf(docid);
+  ASSERT_TRUE(earlier);
+  EXPECT_EQ(earlier->phase, TestCorvane::UploadPhase::Open) << lastPrinted;
+  std::vector<TestCorvane::UploadRecord> ended;
+  for (const auto& upload : server->uploads())
+    if (upload.phase == TestCorvane::UploadPhase::Ended) ended.push_back(upload);
+  if (change.removes()) {
+    EXPECT_TRUE(ended.empty());
+    const auto status = recordColumns(uploadid, "status");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->at(0), std::optional<std::string>("-1")) << "gone";
+  } else {
+    ASSERT_EQ(ended.size(), 1u) << lastPrinted;
+    EXPECT_NE(ended[0].uploadid, uploadid);
+    EXPECT_TRUE(server->matchesUploadedContent(ended[0].docid, file)) << "the picture as it is now, whole";
+    const auto status = recordColumns(ended[0].uploadid, "status");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->at(0), std::optional<std::string>("1"));
+  }
+  expectTheHeaderSaysDone(lastPrinted);
+
+  // Nothing more, however long it runs.
+  const std::size_t sent = server->uploadPartRequests().size();
+  const std::size_t opened = server->uploadStepCount(TestCorvane::UploadStep::InitMultiUpload);
+  ASSERT_NO_FATAL_FAILURE(runToEnd("idle\nwait 60\nidle\ntap 传输\nidle\ntap 上传列表\nidle\ndump\n"));
+  EXPECT_EQ(server->uploadPartRequests().size(), sent);
+  EXPECT_EQ(server->uploadStepCount(TestCorvane::UploadStep::InitMultiUpload), opened);
+  expectTheHeaderSaysDone(lastPrinted);
+}
+
+std::vector<ChangedWhileDownRow> changedWhileDownRows() {
+  std::vector<ChangedWhileDownRow> rows;
+  for (Road road : {Road::NewAlbumBackup, Road::OldAlbumBackup})
+    for (std::size_t change = 0; change < corvane::test::pictureChangeRows().size(); ++change) rows.push_back({road, change});
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backups, ChangedWhileDownTest, testing::ValuesIn(changedWhileDownRows()), [](const auto& info) {
+  std::string name = std::string(nameOf(info.param.road)) + "_" + corvane::test::pictureChangeRows().at(info.param.change).name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+});
 
 std::vector<KillRow> killRows() {
   std::vector<KillRow> rows;

@@ -1,6 +1,7 @@
 // Rows both generations' upload roads are tried with, each with a file name
 // of its own: the steps of an upload's start a kill comes at, the storage
-// answers that are no proof of a part or a join, and the joins not made.
+// answers that are no proof of a part or a join, the joins not made, and the
+// ways a source or a picture of the camera roll changes, and when.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -220,6 +221,71 @@ inline std::vector<SourceChangeRow> sourceChangeRows() {
       {"grown", [](const std::string& path, std::int64_t) { fs::resize_file(path, fs::file_size(path) + 1); }},
       {"shrunk", [](const std::string& path, std::int64_t) { fs::resize_file(path, fs::file_size(path) - 5); }},
   };
+}
+
+// The ways a picture of the camera roll changes in the middle of its album
+// backup: each source change above made to the library's own file, and the
+// picture removed from the library (no change of a file: `change` empty).
+struct PictureChangeRow {
+  std::string name;
+  std::function<void(const std::string& path, std::int64_t at)> change;
+  bool removes() const { return !change; }
+};
+inline std::vector<PictureChangeRow> pictureChangeRows() {
+  std::vector<PictureChangeRow> rows;
+  for (auto& row : sourceChangeRows()) rows.push_back({row.name, std::move(row.change)});
+  rows.push_back({"removed", nullptr});
+  return rows;
+}
+// When it comes: as the upload starts, its part size asked for after the
+// source was found; part 2 at the storage, unanswered (then answered, or its
+// connection broken as a part read short breaks it); or part 1 answered and
+// part 2 asked for, before it is read.
+enum class ChangeMoment { AtTheStart, DuringAPart, DuringAPartThatBreaks, BetweenParts };
+inline const char* nameOf(ChangeMoment at) {
+  switch (at) {
+    case ChangeMoment::AtTheStart: return "at-the-start";
+    case ChangeMoment::DuringAPart: return "during-a-part";
+    case ChangeMoment::DuringAPartThatBreaks: return "during-a-broken-part";
+    case ChangeMoment::BetweenParts: return "between-parts";
+  }
+  return "";
+}
+inline constexpr ChangeMoment kChangeMoments[] = {ChangeMoment::AtTheStart, ChangeMoment::DuringAPart,
+                                                  ChangeMoment::DuringAPartThatBreaks, ChangeMoment::BetweenParts};
+
+// Starts an upload of a source of several parts and changes the source at
+// the moment; the upload goes on after the change.
+inline ::testing::AssertionResult changeSourceAt(TestCorvane& corvane, ChangeMoment at,
+                                                 const std::function<void()>& start,
+                                                 const std::function<void()>& change) {
+  if (at == ChangeMoment::BetweenParts) return changeSourceBetweenParts(corvane, start, change);
+  if (at == ChangeMoment::AtTheStart) {
+    auto ask = corvane.vlsp().hold("/file", "ospartminsize");
+    start();
+    if (!ask.runMainUntilHeld()) return ::testing::AssertionFailure() << "the part size was never asked for";
+    change();
+    ask.release();
+    return ::testing::AssertionSuccess();
+  }
+  auto part = corvane.holdUploadPart(2);
+  start();
+  if (!part.runMainUntilHeld()) return ::testing::AssertionFailure() << "part 2 never reached the storage";
+  change();
+  if (at == ChangeMoment::DuringAPartThatBreaks)
+    part.drop();
+  else
+    part.release();
+  return ::testing::AssertionSuccess();
+}
+
+// The storage part requests that went into one upload (its id in their
+// path) from the `from`th request on.
+inline std::size_t partRequestsInto(const TestCorvane& corvane, const std::string& uploadid, std::size_t from = 0) {
+  const auto requests = corvane.uploadPartRequests();
+  std::size_t n = 0;
+  for (std::size_t i = from; i < requests.size(); ++i) n += requests[i].path.find(uploadid) != std::string::npos;
+  return n;
 }
 
 // The part number a storage part request went for (0: none).

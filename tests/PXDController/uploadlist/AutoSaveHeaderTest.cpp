@@ -104,7 +104,7 @@ TEST_P(AutoSaveHeaderTest, ThereOnlyWhileBackupIsOnFirstPreparingThenTheRowsLeft
   ui::Automation::settle();
   EXPECT_EQ(list_->tableView()->tableHeaderView(), header);
   EXPECT_EQ(header->frame(), ui::RectMake(0, 0, expectedWidth(GetParam().pad), 60));
-  EXPECT_EQ(title(), "自动备份（剩余2个）") << "the succeeded row is not left";
+  EXPECT_EQ(title(), "自动备份（剩余1个）") << "neither the succeeded nor the failed row is left";
   EXPECT_EQ(status(), "准备中");
   EXPECT_TRUE(ringShown());
 

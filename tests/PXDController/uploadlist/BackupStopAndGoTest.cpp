@@ -19,7 +19,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/Target_PXDAutoSave.h"
 #include "tests/PXDController/ScreenSignOut.h"
-#include "tests/PXDController/uploadlist/UploadListFixture.h"
+#include "tests/PXDController/uploadlist/BackupListFixture.h"
 #include "tests/support/BackupStopRows.h"
 #include "tests/support/FullDiskRows.h"
 #include "tests/support/NetworkChange.h"
@@ -32,39 +32,16 @@ using corvane::test::BackupGoOn;
 using corvane::test::BackupStop;
 using corvane::test::BackupStopAndGoRow;
 
-class BackupStopAndGoTest : public UploadListFixture {
+class BackupStopAndGoTest : public BackupListFixture {
  protected:
   void SetUp() override {
-    UploadListFixture::SetUp();
-    Target_PXDAutoSave::registerWithRouter();
-    ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::Authorized);
-    engine_ = PXDAutoSaveObjectUploader::shareManger();
-    engine_->stopRoad();
-    engine_->setIsCanceled(false);
-    engine_->setUploadedLength(0);
-    engine_->setUploadRefreshCount(0);
-    engine_->setUploadPathID(folder_);
+    BackupListFixture::SetUp();
     delegate_ = std::dynamic_pointer_cast<AppDelegate>(ui::makeApplicationDelegate("AppDelegate"));
-    store_->setIsAutoSaveWiFiOnly(false);
-    store_->setIsAutoSaveVideoOpen(true);
-    list_->showAutoSaveHeaderView();
-    list_->refreshDataView();
-    ui::Automation::settle();
   }
   void TearDown() override {
-    engine_->stopRoad();
-    settleEngine();
-    engine_->setIsCanceled(false);
-    engine_->setUploadPathID(std::nullopt);
-    engine_->setFinishTime(std::nullopt);
-    engine_->setVideoFinishTime(std::nullopt);
-    store_->setIsAutoSaveWiFiOnly(true);
     store_->setAccountInvalidFlag(false);
     store_->setSFlagIsLogin(true);
-    for (const auto& row : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
-      context_->deleteObject(row);
-    context_->save();
-    UploadListFixture::TearDown();
+    BackupListFixture::TearDown();
   }
 
   // The network changes and the application delegate's handler hears it,
@@ -72,49 +49,9 @@ class BackupStopAndGoTest : public UploadListFixture {
   void networkBecomes(ns::NetworkKind kind) {
     delegate_->newVersionReachabilityChanged(corvane::test::networkBecomes(kind));
   }
-  void settleEngine() {
-    auto idle = std::make_shared<std::atomic<bool>>(false);
-    engine_->autoSaveQueue()->async([idle] { *idle = true; });
-    ns::RunLoop::main().runUntil([idle] { return idle->load(); });
-    ns::RunLoop::main().drain();
-  }
-  struct Seeded {
-    std::string id;
-    std::string path;
-  };
-  // A video of the camera roll whose bytes no other seed repeats.
-  Seeded seedVideo(const std::string& name, std::size_t size, double createdAt) {
-    const std::string path = home_.file("files/" + name);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::string bytes(size, '\0');
-    std::uint32_t x = static_cast<std::uint32_t>(createdAt) ^ static_cast<std::uint32_t>(size);
-    for (auto& b : bytes) {
-      x = x * 1664525u + 1013904223u;
-      b = static_cast<char>(x >> 24);
-    }
-    std::ofstream(path, std::ios::binary) << bytes;
-    std::string id;
-    EXPECT_TRUE(ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
-        [&](ph::ChangeRequest& r) {
-          id = r.creationRequestForAssetWithResources(ph::AssetMediaType::Video, 0, {{ph::AssetResourceType::Video, path}});
-          ph::AssetProperties properties;
-          properties.creationDate = ns::Date::dateWithTimeIntervalSince1970(createdAt);
-          r.setProperties_forAsset(properties, id);
-        },
-        nullptr));
-    return {id, path};
-  }
-  // The record the scans made of a seeded asset.
-  std::shared_ptr<DocPhotoAutoUpload> recordOf(const Seeded& seeded) {
-    for (const auto& object : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
-      if (auto row = std::dynamic_pointer_cast<DocPhotoAutoUpload>(object); row && row->fileUrl() == seeded.id)
-        return row;
-    return nullptr;
-  }
   std::string status() { return list_->autoStatusLabel()->text(); }
   std::string bytes() { return list_->autoProgressLabel()->text(); }
 
-  std::shared_ptr<PXDAutoSaveObjectUploader> engine_;
   std::shared_ptr<AppDelegate> delegate_;
 };
 

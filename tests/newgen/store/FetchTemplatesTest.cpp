@@ -191,7 +191,7 @@ TEST_F(FetchTemplatesTest, ThePhotoBackupTemplatesSelectByKindAndState) {
   ASSERT_TRUE(context->save());
   const std::map<std::string, Ids> states = {
       {"_UPLOADING", {"3"}},
-      {"_NEEDUPLOAD", {"-1", "0", "10", "11", "2", "3"}},
+      {"_NEEDUPLOAD", {"0", "10", "11", "2", "3"}},
       {"_WAITING", {"0", "10", "11"}},
       {"_PAUSE", {"2"}},
       {"_SUCCESS", {"1"}},

@@ -536,9 +536,9 @@ TEST_F(AlbumBackupAssetTest, APauseStopsTheRoadAndAResumeGoesOnAtTheRecordedPart
 // Paused after its first part and rewritten in place in the library while
 // paused (the same length, its modification time put back): a picture,
 // exported anew at the resume, and a video, read where the library keeps
-// it, have recorded parts of another version. The asset fails, nothing more
-// goes into its upload and the server ends no file of it. Left as it was,
-// each goes on at part 2 in the same upload.
+// it, have recorded parts of another version. Nothing more goes into their
+// upload, which the server never ends, and the asset goes whole as it is now
+// on a new one. Left as it was, each goes on at part 2 in the same upload.
 TEST_F(AlbumBackupAssetTest, AnAssetRewrittenWhileTheBackupIsPausedIsNotResumedOnItsEarlierParts) {
   struct Row {
     ph::AssetMediaType type;
@@ -572,19 +572,20 @@ TEST_F(AlbumBackupAssetTest, AnAssetRewrittenWhileTheBackupIsPausedIsNotResumedO
     engine_->autoSaveStart();
     ns::RunLoop::main().runUntil([&] { return record->status() == kStatusFailed || record->status() == kStatusSucceeded; });
     waitUntilQueueIdle();
+    EXPECT_EQ(record->status(), kStatusSucceeded);
     const auto upload = corvane_.uploadOf(docid);
     ASSERT_TRUE(upload);
     if (!r.rewritten) {
-      EXPECT_EQ(record->status(), kStatusSucceeded);
       EXPECT_EQ(record->uploadid(), uploadid);
       EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, 2u) << "parts 2 and 3";
       EXPECT_TRUE(corvane_.matchesUploadedContent(docid, asset->path));
       continue;
     }
-    EXPECT_EQ(record->status(), kStatusFailed);
-    EXPECT_EQ(corvane_.uploadPartRequests().size(), putsBefore) << "nothing more went";
+    EXPECT_EQ(corvane::test::partRequestsInto(corvane_, uploadid, putsBefore), 0u) << "nothing more went into it";
     EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Open) << "the server ended no file of two versions";
-    EXPECT_FALSE(record->uploadid()) << "the upload of the earlier version is forgotten";
+    EXPECT_NE(record->uploadid(), uploadid) << "the earlier version's upload is forgotten";
+    EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, 3u) << "the new version, every part";
+    EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), asset->path));
   }
 }
 
@@ -612,87 +613,6 @@ TEST_F(AlbumBackupAssetTest, APauseWhileSignedOutLeavesNoRecordInFlight) {
   waitUntilQueueIdle();
   EXPECT_TRUE(corvane_.matchesUploadedContent(record->docID().value_or(""), source));
   EXPECT_EQ(endedFilesNamed("AWAY.MOV"), 1u);
-}
-
-// A video's file changed in place while one of its parts, read from the
-// file itself, is on its way: that part may hold bytes of two versions and
-// never counts, the asset fails, and nothing more of it goes.
-TEST_F(AlbumBackupAssetTest, AVideoChangedWhileAPartOfItIsSentFailsAndThePartNeverCounts) {
-  const std::string source = writeAssetFile("CHANGED.MOV", 10000000, 12);
-  auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), "CHANGED.MOV");
-  const std::size_t putsBefore = corvane_.uploadPartRequests().size();
-  {
-    auto held = corvane_.holdUploadPart(2);
-    startAsset(record);
-    ASSERT_TRUE(held.runMainUntilHeld());
-    const std::string read = record->cachePath().value_or("");
-    ASSERT_FALSE(read.empty());
-    {
-      std::fstream file(read, std::ios::in | std::ios::out | std::ios::binary);
-      file.seekp(static_cast<std::streamoff>(kBackupPart) + 100);
-      file.write("changed", 7);
-    }
-    std::filesystem::last_write_time(read, std::filesystem::last_write_time(read) + std::chrono::seconds(2));
-    held.release();
-    waitForBackupStatus(record, kStatusFailed);
-  }
-  waitUntilQueueIdle();
-  EXPECT_EQ(record->currentPartIndex(), "1") << "the changed part was not counted";
-  EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, 2u) << "no part went after it";
-  EXPECT_EQ(endedFilesNamed("CHANGED.MOV"), 0u);
-}
-
-// A video's file cut short while its transfer reads part 2 of it, at each
-// place of the part: the part's request ends at once (the server would
-// wait for the rest of the length told, the request for its answer) and
-// the asset fails as one changed while a part of it is sent.
-TEST_F(AlbumBackupAssetTest, AVideoCutShortWhileAPartOfItIsReadFailsAtOnce) {
-  for (const auto& row : corvane::test::kShortReadRows) {
-    SCOPED_TRACE(row.name);
-    const std::string name = "SHORT-" + std::string(row.name) + ".MOV";
-    const std::string source = writeAssetFile(name, 10000000, 14);
-    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), name);
-    const std::size_t putsBefore = corvane_.uploadPartRequests().size();
-    const double startedAt = ns::Clock::now();
-    {
-      corvane::test::SourceCutShortWhileRead cut(
-          corvane_, [&] { startAsset(record); }, [&] { return record->cachePath().value_or(""); },
-          kBackupPart + row.partLeft);
-      ASSERT_TRUE(cut.started);
-      waitForBackupStatus(record, kStatusFailed);
-      EXPECT_TRUE(cut.cut()) << "the read went as the test let it";
-    }
-    waitUntilQueueIdle();
-    EXPECT_LT(ns::Clock::now() - startedAt, 1.0) << "no time-out was waited for";
-    EXPECT_EQ(record->currentPartIndex(), "1") << "the part cut short was not counted";
-    EXPECT_LE(corvane_.uploadPartRequests().size() - putsBefore, 2u) << "no part went after it";
-    EXPECT_EQ(endedFilesNamed(name), 0u);
-  }
-}
-
-// A video's file changed after its first part reached the storage and
-// before the next is read from it (rewritten in place, its time put back
-// or not, replaced, grown or shrunk): the asset would be stored as bytes of
-// two versions. No later part goes, the asset fails and the server ends no
-// file of it.
-TEST_F(AlbumBackupAssetTest, AVideoRewrittenBetweenPartsFailsAndNoLaterPartGoes) {
-  for (const auto& row : corvane::test::sourceChangeRows()) {
-    SCOPED_TRACE(row.name);
-    const std::string name = "CHANGED-" + std::string(row.name) + ".MOV";
-    const std::string source = writeAssetFile(name, 10000000, 13);
-    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), name);
-    const std::size_t putsBefore = corvane_.uploadPartRequests().size();
-    ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane_, [&] { startAsset(record); }, [&] {
-      const std::string file = record->cachePath().value_or("");
-      ASSERT_TRUE(std::filesystem::exists(file));
-      row.change(file, static_cast<std::int64_t>(kBackupPart) + 100);
-    }));
-    waitForBackupStatus(record, kStatusFailed);
-    waitUntilQueueIdle();
-    EXPECT_EQ(record->currentPartIndex(), "1");
-    EXPECT_EQ(corvane_.uploadPartRequests().size() - putsBefore, 1u) << "no part of the changed file went";
-    EXPECT_EQ(endedFilesNamed(name), 0u);
-  }
 }
 
 // A kill while a part is at the storage: the part's end, should it still
@@ -1123,7 +1043,7 @@ TEST_F(AlbumBackupAssetTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNorConf
 // A join the storage never makes, however it answers, keeps no asset in
 // flight for ever: the asset joins again with a doubling wait, starts once
 // more from a new multipart upload, and is then given up with the failed
-// connection's notice, counted among those still to back up. No
+// connection's notice, and not counted among those still to back up. No
 // confirmation is sent, the next picture is backed up and the queue comes
 // to rest. The next scan tries the failed picture again, which goes through
 // once the storage joins.
@@ -1172,7 +1092,7 @@ TEST_F(AlbumBackupAssetTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTimeAndT
     EXPECT_EQ(notices_, std::vector<std::string>{store_->getLocalizableStringForKey_withTable("自动备份失败")});
     const auto left = engine_->fetchRequestDocPhotoArray_fetchType(2, std::nullopt).value_or(
         std::vector<std::shared_ptr<DocPhotoAutoUpload>>{});
-    EXPECT_NE(std::find(left.begin(), left.end(), record), left.end()) << "still to back up, never done";
+    EXPECT_EQ(std::find(left.begin(), left.end(), record), left.end()) << "failed: no one sends it before the next scan";
     EXPECT_FALSE(context_->hasChanges());
 
     // The next scan: nothing newer than the marks, the failed picture again.

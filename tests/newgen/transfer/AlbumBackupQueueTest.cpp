@@ -430,7 +430,8 @@ TEST_F(AlbumBackupQueueTest, TheQueuesStepsReadNoFullScanOfTheRecords) {
       if ((status == scan::kWaiting || status == scan::kWaitingForNetwork || status == scan::kWaitingForWiFi) &&
           earlier(earliestWaiting))
         earliestWaiting = row;
-      if (status != scan::kSucceeded) ++needed;
+      // A failed record is no one's to send until a scan finds its item.
+      if (status != scan::kSucceeded && status != scan::kFailed) ++needed;
     }
     EXPECT_FALSE(uploading);
     ASSERT_TRUE(paused && waiting);

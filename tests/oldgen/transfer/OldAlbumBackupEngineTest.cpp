@@ -59,6 +59,7 @@
 #include "tests/support/StepFaultRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
+#include "tests/support/ChangedPictureBackup.h"
 #include "tests/support/NetworkChange.h"
 #include "tests/support/WiFiOnlyStops.h"
 
@@ -457,123 +458,76 @@ TEST_F(OldAlbumBackupEngineTest, APartFolderTheDeviceRefusesLeavesAnAssetSentFro
   }
 }
 
-// An asset's file changed in place while one of its parts, read from the
-// file itself, is on its way: that part may hold bytes of two versions and
-// never counts, the asset fails, and nothing more of it goes.
-TEST_F(OldAlbumBackupEngineTest, AnAssetChangedWhileAPartOfItIsSentFailsAndThePartNeverCounts) {
-  engine()->setIsCanceled(true);
-  const SeededAsset seeded = seed(ph::AssetMediaType::Video, "CHANGED.MOV", 10000000, 1760000250.0);
-  scan("video");
-  auto row = recordOf(seeded);
-  ASSERT_TRUE(row);
-  const std::size_t putsBefore = corvane().uploadPartRequests().size();
-  {
-    auto held = corvane().holdUploadPart(2);
-    engine()->autoSaveStart();
-    ASSERT_TRUE(held.runMainUntilHeld());
-    auto representation = engine()->representation();
-    ASSERT_TRUE(representation);
-    const std::string read = representation->fileOnDevice().value_or("");
-    ASSERT_FALSE(read.empty());
-    {
-      std::fstream file(read, std::ios::in | std::ios::out | std::ios::binary);
-      file.seekp(static_cast<std::streamoff>(kOldBackupPart) + 100);
-      file.write("changed", 7);
-    }
-    std::filesystem::last_write_time(read, std::filesystem::last_write_time(read) + std::chrono::seconds(2));
-    held.release();
-    waitForStatus(row, kOldRowFailed);
+// Pictures and videos changed in the library in the middle of their backup
+// (each way of the picture table, during a part or between two), on the
+// old upload list's header: each goes whole as it is now, on a new upload,
+// a removed one fails as gone, the next picture follows, and the header
+// ends saying done with no ring, within a minute of the virtual clock. One
+// that changes at every take is given up after a few, told.
+class OldChangedPictureTest : public OldAlbumBackupEngineTest {
+ protected:
+  void SetUp() override {
+    OldAlbumBackupEngineTest::SetUp();
+    if (HasFatalFailure()) return;
+    list_ = TransferViewController::sharedManager()->uploadController();
+    ASSERT_TRUE(list_->headerView());
+    window_ = ui::Window::create();
+    window_->setRootViewController(list_);
+    window_->makeKeyAndVisible();
+    kit::Reachability::setDeviceNetwork(ns::NetworkKind::WiFi);
+    ui::Automation::settle();
   }
-  waitUntilIdle();
-  context_->performBlockAndWait([&] { EXPECT_EQ(row->currentPartIndex(), std::optional<std::string>("1")); });
-  EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 2u) << "no part went after it";
-  EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
-}
-
-// An asset's file changed after its first part reached the storage and
-// before the next is read from it (rewritten in place, its time put back
-// or not, replaced, grown or shrunk): the asset would be stored as bytes of
-// two versions. No later part goes, the row fails and the server ends no
-// file of it. Each row has an engine of its own: the engine takes a failed
-// row on again at its next scan.
-class OldAlbumBackupChangedTest : public OldAlbumBackupEngineTest, public testing::WithParamInterface<std::size_t> {};
-
-TEST_P(OldAlbumBackupChangedTest, AnAssetChangedBetweenPartsFailsAndNoLaterPartGoes) {
-  const auto change = corvane::test::sourceChangeRows().at(GetParam());
-  engine()->setIsCanceled(true);
-  const SeededAsset seeded =
-      seed(ph::AssetMediaType::Video, "CHANGED-" + std::string(change.name) + ".MOV", 10000000, 1760000260.0);
-  scan("video");
-  auto row = recordOf(seeded);
-  ASSERT_TRUE(row);
-  const std::size_t putsBefore = corvane().uploadPartRequests().size();
-  ASSERT_TRUE(corvane::test::changeSourceBetweenParts(corvane(), [&] { engine()->autoSaveStart(); }, [&] {
-    auto representation = engine()->representation();
-    ASSERT_TRUE(representation);
-    const std::string file = representation->fileOnDevice().value_or("");
-    ASSERT_TRUE(std::filesystem::exists(file));
-    change.change(file, static_cast<std::int64_t>(kOldBackupPart) + 100);
-  }));
-  waitFor([&] { return statusOf(row) == kOldRowFailed || statusOf(row) == kOldRowSucceeded; });
-  waitUntilIdle();
-  EXPECT_EQ(statusOf(row), kOldRowFailed);
-  context_->performBlockAndWait([&] { EXPECT_EQ(row->currentPartIndex(), std::optional<std::string>("1")); });
-  EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 1u) << "no part of the changed file went";
-  EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Changes, OldAlbumBackupChangedTest,
-                         testing::Range<std::size_t>(0, corvane::test::sourceChangeRows().size()),
-                         [](const testing::TestParamInfo<std::size_t>& info) {
-                           std::string name = corvane::test::sourceChangeRows().at(info.param).name;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
-
-// An asset's file cut short while its transfer reads part 2 of it, at each
-// place of the part: the part's request ends at once (the server would
-// wait for the rest of the length told, the request for its answer) and
-// the row fails as one changed while a part of it is sent. Each row has an
-// engine of its own, as above.
-class OldAlbumBackupShortReadTest : public OldAlbumBackupEngineTest, public testing::WithParamInterface<std::size_t> {};
-
-TEST_P(OldAlbumBackupShortReadTest, AnAssetCutShortWhileAPartOfItIsReadFailsAtOnce) {
-  const auto& cutAt = corvane::test::kShortReadRows[GetParam()];
-  engine()->setIsCanceled(true);
-  const SeededAsset seeded =
-      seed(ph::AssetMediaType::Video, "SHORT-" + std::string(cutAt.name) + ".MOV", 10000000, 1760000270.0);
-  scan("video");
-  auto row = recordOf(seeded);
-  ASSERT_TRUE(row);
-  const std::size_t putsBefore = corvane().uploadPartRequests().size();
-  const double startedAt = ns::Clock::now();
-  {
-    corvane::test::SourceCutShortWhileRead cut(
-        corvane(), [&] { engine()->autoSaveStart(); },
-        [&] {
-          auto representation = engine()->representation();
-          return representation ? representation->fileOnDevice().value_or("") : std::string();
-        },
-        kOldBackupPart + cutAt.partLeft);
-    ASSERT_TRUE(cut.started);
-    waitFor([&] { return statusOf(row) == kOldRowFailed || statusOf(row) == kOldRowSucceeded; });
-    EXPECT_TRUE(cut.cut()) << "the read went as the test let it";
+  void TearDown() override {
+    if (window_) window_->setHidden(true);
+    kit::Reachability::useMachineNetwork();
+    OldAlbumBackupEngineTest::TearDown();
   }
-  waitUntilIdle();
-  EXPECT_LT(ns::Clock::now() - startedAt, 1.0) << "no time-out was waited for";
-  EXPECT_EQ(statusOf(row), kOldRowFailed);
-  context_->performBlockAndWait([&] { EXPECT_EQ(row->currentPartIndex(), std::optional<std::string>("1")); });
-  EXPECT_LE(corvane().uploadPartRequests().size() - putsBefore, 2u) << "no part went after it";
-  EXPECT_EQ(endedFilesNamed(seeded.name()), 0u);
+  corvane::test::ChangedPictureHands hands() {
+    corvane::test::ChangedPictureHands h;
+    h.seed = [this](ph::AssetMediaType type, const std::string& name, std::size_t size, double createdAt) {
+      const SeededAsset seeded = seed(type, name, size, createdAt);
+      urls_[seeded.id] = seeded.url();
+      files_[seeded.id] = seeded.asset.path;
+      return seeded.id;
+    };
+    h.fileOf = [this](const std::string& id) { return files_[id]; };
+    h.markScannedAt = [](double date) {
+      engine()->setFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+      engine()->setVideoFinishTime(AlbumBackupScan::microsecondsOf(ns::Date::dateWithTimeIntervalSince1970(date)));
+    };
+    h.scan = [] { engine()->checkAlbumForStartBackupType("isAll"); };
+    h.recordOf = [this](const std::string& id) {
+      corvane::test::ChangedPictureHands::Record found;
+      for (const auto& row : records()) {
+        if (row->fileUrl() != urls_[id]) continue;
+        context_->performBlockAndWait([&] {
+          found = {row->status().value_or(-100), row->uploadid().value_or(""), row->docID().value_or(""),
+                   row->docName().value_or("")};
+        });
+      }
+      return found;
+    };
+    h.roadInFlight = [] { return engine()->roadInFlight(); };
+    h.settleEngine = [this] { drainEngineQueue(); };
+    h.notices = [this] { return notices(); };
+    h.headerTitle = [this] { return list_->autoTitleLabel()->text(); };
+    h.headerStatus = [this] { return list_->autoStatusLabel()->text(); };
+    h.ringShown = [this] { return !list_->autoProgress()->isHidden(); };
+    return h;
+  }
+
+  std::shared_ptr<UploadViewController> list_;
+  std::shared_ptr<ui::Window> window_;
+  std::map<std::string, std::string> urls_, files_;
+};
+
+TEST_F(OldChangedPictureTest, APictureChangedInTheMiddleOfItsBackupGoesWholeAsItIsNowOrFailsAsGone) {
+  corvane::test::backUpChangedPictures(corvane(), hands(), 1797000000.0, kOldBackupPart);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, OldAlbumBackupShortReadTest,
-                         testing::Range<std::size_t>(0, std::size(corvane::test::kShortReadRows)),
-                         [](const testing::TestParamInfo<std::size_t>& info) {
-                           std::string name = corvane::test::kShortReadRows[info.param].name;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+TEST_F(OldChangedPictureTest, APictureThatChangesAtEveryTakeIsGivenUpAfterAFew) {
+  corvane::test::giveUpAPictureThatChangesAtEveryTake(corvane(), hands(), 1798000000.0, kOldBackupPart, "自动备份失败|哭脸");
+}
 
 // A kill while part 2 is on its way: the next launch's take finds the
 // record uploading, pauses it, takes it again and goes on at part 2 of the
@@ -609,9 +563,9 @@ TEST_F(OldAlbumBackupEngineTest, AKillInTheMiddleOfAPartResumesAtThatPart) {
 
 // Stopped after its first part, by a pause or a kill, and rewritten in place
 // in the library meanwhile (the same length, its modification time put
-// back): its recorded part is of another version. The row fails, nothing
-// more goes into its upload and the server ends no file of it. Left as it
-// was, it goes on at part 2 in the same upload.
+// back): its recorded part is of another version. Nothing more goes into
+// its upload, which the server never ends, and the asset goes whole as it is
+// now on a new one. Left as it was, it goes on at part 2 in the same upload.
 struct StoppedRow {
   bool killed;
   bool rewritten;
@@ -654,18 +608,21 @@ TEST_P(OldAlbumBackupStoppedTest, AnAssetRewrittenWhileItsBackupIsStoppedIsNotRe
     engine()->autoSaveStart();
   waitFor([&] { return statusOf(row) == kOldRowFailed || statusOf(row) == kOldRowSucceeded; });
   waitUntilIdle();
+  EXPECT_EQ(statusOf(row), kOldRowSucceeded);
   const auto upload = corvane().uploadOf(docid);
   ASSERT_TRUE(upload);
   if (!r.rewritten) {
-    EXPECT_EQ(statusOf(row), kOldRowSucceeded);
     EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 2u) << "parts 2 and 3";
     EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.asset.path));
     return;
   }
-  EXPECT_EQ(statusOf(row), kOldRowFailed);
-  EXPECT_EQ(corvane().uploadPartRequests().size(), putsBefore) << "nothing more went";
+  EXPECT_EQ(corvane::test::partRequestsInto(corvane(), upload->uploadid, putsBefore), 0u) << "nothing more went into it";
   EXPECT_EQ(upload->phase, TestCorvane::UploadPhase::Open) << "the server ended no file of two versions";
-  context_->performBlockAndWait([&] { EXPECT_FALSE(row->uploadid()) << "the upload of the earlier version is forgotten"; });
+  EXPECT_EQ(corvane().uploadPartRequests().size() - putsBefore, 3u) << "the new version, every part";
+  std::string now;
+  context_->performBlockAndWait([&] { now = row->docID().value_or(""); });
+  EXPECT_NE(now, docid);
+  EXPECT_TRUE(corvane().matchesUploadedContent(now, seeded.asset.path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, OldAlbumBackupStoppedTest,
@@ -790,7 +747,7 @@ TEST_F(OldAlbumBackupEngineTest, AStorageAnswerThatIsNoProofIsNeitherRecordedNor
 // A join the storage never makes, however it answers, keeps no record in
 // flight for ever: joined again with a doubling wait, started once more
 // from a new multipart upload, then given up with the failed connection's
-// notice and counted among those still to back up. No confirmation goes,
+// notice, not counted among those still to back up. No confirmation goes,
 // the next picture is backed up and the queue comes to rest; the next scan
 // tries the failed one again, which goes through once the storage joins.
 // A step that finds no file (404006) has lost the backup folder: the folder
@@ -879,7 +836,7 @@ TEST_F(OldAlbumBackupEngineTest, AJoinTheStorageNeverMakesIsGivenUpInBoundedTime
     EXPECT_EQ(notices(), expected);
     const auto left = engine()->fetchRequestDocPhotoArray_fetchType(2, std::nullopt).value_or(
         std::vector<std::shared_ptr<DocPhotoAutoUpload>>{});
-    EXPECT_NE(std::find(left.begin(), left.end(), row), left.end()) << "still to back up, never done";
+    EXPECT_EQ(std::find(left.begin(), left.end(), row), left.end()) << "failed: no one sends it before the next scan";
 
     // The next scan: nothing newer than the marks, the failed picture again.
     engine()->checkAlbumForStartBackupType("video");

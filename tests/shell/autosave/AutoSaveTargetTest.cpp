@@ -130,12 +130,13 @@ TEST_F(AutoSaveTargetTest, RecordQueriesFollowTheKindTheTypeAndTheBackupSwitches
     std::optional<Names> rows;
   };
   const Case cases[] = {
+      // Left to back up: neither the backed-up row nor the failed one.
       {true, false, 2, std::nullopt, Names{"p0", "p3"}},
-      {false, true, 2, std::nullopt, Names{"v2", "v10", "vfail"}},
-      {true, true, 2, std::nullopt, Names{"p0", "p3", "v2", "v10", "vfail"}},
+      {false, true, 2, std::nullopt, Names{"v2", "v10"}},
+      {true, true, 2, std::nullopt, Names{"p0", "p3", "v2", "v10"}},
       {false, false, 2, std::nullopt, std::nullopt},
       {false, false, 2, "", std::nullopt},
-      {false, false, 2, "video", Names{"v2", "v10", "vfail"}},
+      {false, false, 2, "video", Names{"v2", "v10"}},
       {true, true, 1, "photo", Names{"p3"}},
       {true, true, 3, "isAll", Names{"p0", "v10"}},
       {true, true, 6, std::nullopt, Names{"v2"}},
