@@ -4,6 +4,8 @@
 // generations' switching-on suites.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/store/SettingsFile.h"
 #include "platform/foundation/Clock.h"
 #include "platform/kits/hud/ProgressHUD.h"
 #include "platform/uikit/Automation.h"
@@ -34,14 +37,14 @@ inline constexpr SettingsVisitRow kSettingsVisits[] = {{"kept", SettingsVisit::K
 inline void PrintTo(const SettingsVisitRow& row, std::ostream* os) { *os << row.name; }
 
 // The settings pushed, the photo switch turned on and `confirm` picked; a
-// left screen is swiped back from while "正在开启..." shows. `meanwhile` runs
-// then, before the preparation can have answered. Returns once `ended`
-// (the preparation's end as the engine holds it) or after two minutes; the
+// left screen is swiped back from while "正在开启..." shows. Then, before the
+// preparation can have answered, the upload list lays its header out (as
+// its first showing or a scan does). Returns once `ended` (the
+// preparation's end as the engine holds it) or after two minutes; the
 // screen while it is kept, null once it is left.
-template <class Screen>
+template <class Screen, class List>
 std::shared_ptr<Screen> switchPhotosOnThen(const std::shared_ptr<ui::NavigationController>& navigation,
-                                           const std::string& confirm, SettingsVisit visit,
-                                           const std::function<void()>& meanwhile,
+                                           const std::string& confirm, SettingsVisit visit, List& list,
                                            const std::function<bool()>& ended) {
   auto screen = Screen::init();
   navigation->pushViewController_animated(screen, false);
@@ -57,7 +60,8 @@ std::shared_ptr<Screen> switchPhotosOnThen(const std::shared_ptr<ui::NavigationC
     if (navigation->topViewController() == screen) throw std::runtime_error("the settings screen was not left");
     screen = nullptr;
   }
-  if (meanwhile) meanwhile();
+  list.showAutoSaveHeaderView();
+  ui::Automation::settle();
   for (int second = 0; second < 120; ++second) {
     ui::Automation::settleTransfers();
     if (ended()) break;
@@ -67,6 +71,14 @@ std::shared_ptr<Screen> switchPhotosOnThen(const std::shared_ptr<ui::NavigationC
   ns::Clock::advance(1);
   ui::Automation::settle();
   return screen;
+}
+
+// Whether the signed-in user's photo-info file holds photo backup on.
+template <class PathManager>
+bool photoBackupInTheFile() {
+  return settingsfile::readDictionary(PathManager::getUserPhotoSaveInfoURL().path())
+      .get("isAutoSavePhotoOpen")
+      .boolValue();
 }
 
 // The photo switch of the settings as a next visit shows it: pushed, its
@@ -115,6 +127,21 @@ template <class List>
 bool backupHeaderSaysDone(List& list) {
   list.showAutoSaveHeaderView();
   return backupHeaderShowsDone(list);
+}
+
+// After a failed switching-on: the settings gone back from if they were
+// kept; the header neither as it stands nor as laid out anew says the
+// backup is done, and the next visit shows the photo switch off.
+template <class Screen, class List>
+void expectNoBackupShownAfter(std::shared_ptr<Screen> screen, const std::shared_ptr<ui::NavigationController>& navigation,
+                              List& list) {
+  if (screen) {
+    screen = nullptr;
+    ui::Automation::goBack();
+  }
+  EXPECT_FALSE(backupHeaderShowsDone(list)) << "done over a picture never sent";
+  EXPECT_FALSE(backupHeaderSaysDone(list)) << "done over a picture never sent, laid out again";
+  EXPECT_FALSE(photoSwitchOnTheNextVisit<Screen>(navigation));
 }
 
 }  // namespace corvane::test

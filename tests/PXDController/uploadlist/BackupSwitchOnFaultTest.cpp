@@ -11,7 +11,6 @@
 #include <mutex>
 
 #include "PXDController/PXD_PersonalModule/PXDAutoSaveSettingController.h"
-#include "common/store/SettingsFile.h"
 #include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
 #include "newgen/transfer/PXDprepareForAutoSaveTool.h"
@@ -88,19 +87,10 @@ class BackupSwitchOnFaultTest : public UploadListFixture {
     for (auto& line : corvane::test::answerShownAlerts()) out.push_back(std::move(line));
     return out;
   }
-  bool photoBackupInTheFile() {
-    return settingsfile::readDictionary(PXDUserPathManager::getUserPhotoSaveInfoURL().path())
-        .get("isAutoSavePhotoOpen")
-        .boolValue();
-  }
-  // The list lays its header out while the folder is prepared.
+  bool photoBackupInTheFile() { return corvane::test::photoBackupInTheFile<PXDUserPathManager>(); }
   std::shared_ptr<PXDAutoSaveSettingController> switchPhotosOn(SettingsVisit visit) {
     return corvane::test::switchPhotosOnThen<PXDAutoSaveSettingController>(
-        navigation_, store_->getLocalizableStringForKey_withTable("确定"), visit,
-        [this] {
-          list_->showAutoSaveHeaderView();
-          ui::Automation::settle();
-        },
+        navigation_, store_->getLocalizableStringForKey_withTable("确定"), visit, *list_,
         [this] { return !store_->isAutoSavePhotoOpen() || engine_->uploadPathID().has_value(); });
   }
   bool headerSaysDone() { return corvane::test::backupHeaderSaysDone(*list_); }
@@ -142,13 +132,7 @@ void BackupSwitchOnFaultTest::failedPreparationsEndOff(SettingsVisit visit) {
       EXPECT_FALSE(photoBackupInTheFile());
       EXPECT_FALSE(engine_->uploadPathID());
       EXPECT_EQ(corvane::test::withoutRepeats(told()), folderPreparationNotices(step.step, fault, *store_, kCreationTimedOut));
-      if (screen) {
-        screen = nullptr;
-        ui::Automation::goBack();
-      }
-      EXPECT_FALSE(backupHeaderShowsDone(*list_)) << "done over a picture never sent";
-      EXPECT_FALSE(headerSaysDone()) << "done over a picture never sent, laid out again";
-      EXPECT_FALSE(photoSwitchOnTheNextVisit<PXDAutoSaveSettingController>(navigation_));
+      expectNoBackupShownAfter(std::move(screen), navigation_, *list_);
       EXPECT_TRUE(corvane_.uploads().empty());
     }
   }

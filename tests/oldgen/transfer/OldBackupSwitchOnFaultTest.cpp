@@ -9,7 +9,6 @@
 // on the server under a done header.
 #include <filesystem>
 
-#include "common/store/SettingsFile.h"
 #include "oldgen/screens/settings/KMAutoSaveSettingController.h"
 #include "oldgen/store/KMUserPathManager.h"
 #include "oldgen/transfer/KMPhotoAutoUploadRequest.h"
@@ -106,19 +105,10 @@ class OldBackupSwitchOnFaultTest : public OldUploadListFixture, public testing::
     for (auto& line : corvane::test::answerShownAlerts()) out.push_back(std::move(line));
     return out;
   }
-  bool photoBackupInTheFile() {
-    return settingsfile::readDictionary(KMUserPathManager::getUserPhotoSaveInfoURL().path())
-        .get("isAutoSavePhotoOpen")
-        .boolValue();
-  }
-  // The list lays its header out while the folder is prepared.
+  bool photoBackupInTheFile() { return corvane::test::photoBackupInTheFile<KMUserPathManager>(); }
   std::shared_ptr<KMAutoSaveSettingController> switchPhotosOn(SettingsVisit visit) {
     return corvane::test::switchPhotosOnThen<KMAutoSaveSettingController>(
-        navigation_, store().getLocalizableStringForKey_withTable("确定"), visit,
-        [this] {
-          list_->showAutoSaveHeaderView();
-          ui::Automation::settle();
-        },
+        navigation_, store().getLocalizableStringForKey_withTable("确定"), visit, *list_,
         [this] { return !store().isAutoSavePhotoOpen() || engine()->uploadPathID().has_value(); });
   }
   bool headerSaysDone() { return corvane::test::backupHeaderSaysDone(*list_); }
@@ -156,13 +146,7 @@ TEST_P(OldBackupSwitchOnFaultTest, AFailedFolderPreparationEndsInItsWordsAndTheB
       EXPECT_FALSE(photoBackupInTheFile());
       EXPECT_FALSE(engine()->uploadPathID());
       EXPECT_EQ(withoutRepeats(toldSince(before, checkedBefore)), folderPreparationNotices(step.step, fault, store(), kCreationTimedOut));
-      if (screen) {
-        screen = nullptr;
-        ui::Automation::goBack();
-      }
-      EXPECT_FALSE(backupHeaderShowsDone(*list_)) << "done over a picture never sent";
-      EXPECT_FALSE(headerSaysDone()) << "done over a picture never sent, laid out again";
-      EXPECT_FALSE(photoSwitchOnTheNextVisit<KMAutoSaveSettingController>(navigation_));
+      expectNoBackupShownAfter(std::move(screen), navigation_, *list_);
       EXPECT_TRUE(corvane().uploads().empty());
     }
   }
