@@ -211,12 +211,13 @@ void AlbumBackupSettingsScreen::goOnWithAlbumAccess(const std::shared_ptr<ui::Sw
 
   const std::string kind = sender == openVideoSwitch_ ? "video" : "photo";
   makeHud(localized("正在开启..."));
+  // The completion keeps the screen until it has run: a screen left
+  // meanwhile still starts the backup it switched on.
+  auto self = sharedAs<AlbumBackupSettingsScreen>();
   prepareBackupFolder(
-      [weak, sender, kind](bool success, const std::string& docID) {
-        if (auto self = weak.lock()) self->hudDismiss();
-        ns::DispatchQueue::main()->async([weak, sender, kind, success, docID] {
-          auto self = weak.lock();
-          if (!self) return;
+      [self, sender, kind](bool success, const std::string& docID) {
+        self->hudDismiss();
+        ns::DispatchQueue::main()->async([self, sender, kind, success, docID] {
           DataStoreCore& data = self->store();
           if (!success) {
             sender->setOn(false);

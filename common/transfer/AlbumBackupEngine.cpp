@@ -57,6 +57,24 @@ AlbumBackupEngine::AlbumBackupEngine()
 
 AlbumBackupEngine::~AlbumBackupEngine() = default;
 
+BackupKinds AlbumBackupEngine::kindsBeingSwitchedOn() const {
+  const DataStoreCore& store = engineStore();
+  const BackupKinds saved = kindsInPhotoInfoFile();
+  return {store.isAutoSavePhotoOpen() && !saved.photo, store.isAutoSaveVideoOpen() && !saved.video};
+}
+
+void AlbumBackupEngine::switchingOnFailed(BackupKinds kinds) {
+  if (!kinds.any()) return;
+  DataStoreCore& store = engineStore();
+  if (kinds.photo) store.setIsAutoSavePhotoOpen(false);
+  if (kinds.video) store.setIsAutoSaveVideoOpen(false);
+  ns::Log("album backup: its folder could not be prepared; the backup switched on is off again");
+  const BackupKinds saved = kindsInPhotoInfoFile();
+  if ((kinds.photo && saved.photo) || (kinds.video && saved.video)) storeBackupState();
+  // A header laid out while the kind was on would still say it is done.
+  showBackupSwitches();
+}
+
 ns::Array AlbumBackupEngine::existPhotoArr() const {
   std::lock_guard lock(foundMutex_);
   return existPhotoArr_;

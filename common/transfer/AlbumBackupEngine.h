@@ -102,6 +102,16 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // Dismisses the alert with its cancel button, on the main queue.
   void dimissAlert(const std::shared_ptr<ui::AlertView>& alert);
 
+  // ---- switching a kind on
+  // The kinds on in the store that the user's photo-info file does not hold
+  // yet: a kind switched on is saved only once its backup folder is found.
+  BackupKinds kindsBeingSwitchedOn() const;
+  // The folder of those kinds could not be prepared, whatever screen shows:
+  // they are off again in the store (and in the file, should a save
+  // meanwhile have written them on), and the transfer screens show the
+  // backup as it now is.
+  void switchingOnFailed(BackupKinds kinds);
+
   // What the preparation step found: the pictures and videos already in the
   // backup folder (its listing's entries) and the folder's own entry.
   ns::Array existPhotoArr() const;
@@ -227,6 +237,11 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   virtual void headerAfterScan() = 0;
   virtual void countWhatIsLeft() = 0;
   virtual void showTransferMarks() = 0;
+  // The transfer marks, the header laid out again (none while both backups
+  // are off) and the upload list, on the main queue.
+  virtual void showBackupSwitches() = 0;
+  // The kinds the user's photo-info file holds switched on.
+  virtual BackupKinds kindsInPhotoInfoFile() const = 0;
 
   // ---- its folder screens
   // Screens in the transfer tab's stack (1: its root only).

@@ -8,6 +8,13 @@
 #include <optional>
 #include <string>
 
+// The two kinds of album backup.
+struct BackupKinds {
+  bool photo = false;
+  bool video = false;
+  bool any() const { return photo || video; }
+};
+
 class AlbumBackupState {
  public:
   // Microseconds since 1970: the scan takes only items created after them;

@@ -21,6 +21,10 @@ class AlbumBackupStoreEngine : public AlbumBackupEngine {
   void storeRecords() override { Store::sharedInstance()->saveUploadFileToCoreData(); }
   RequestOutcome askBackedUpFile(const std::string& docid) override { return Store::lookUpUploadedFile(docid); }
   void storeBackupState() override { Store::sharedInstance()->savePhotoInfoToFile(); }
+  BackupKinds kindsInPhotoInfoFile() const override {
+    const ns::Dictionary file = Store::sharedInstance()->photoInfoInFile();
+    return {file.get("isAutoSavePhotoOpen").boolValue(), file.get("isAutoSaveVideoOpen").boolValue()};
+  }
   void markBackupRunning(bool running) override {
     Store::sharedInstance()->changeTransferFlag(running ? TransferSchedule::kPhotoBackupBit
                                                         : -TransferSchedule::kPhotoBackupBit);

@@ -86,13 +86,18 @@ std::string albumNamePath(const DataStoreCore& store) {
 }
 
 void switchOn(BackupFolderHost& host, Completion completion) {
-  auto done = once<bool, const std::string&>(std::move(completion));
+  BackupFolderHost* h = &host;
+  const BackupKinds switching = host.kindsBeingSwitchedOn();
+  auto done = once<bool, const std::string&>(
+      Completion([h, switching, completion = std::move(completion)](bool success, const std::string& docID) {
+        if (!success) h->switchingOnFailed(switching);
+        if (completion) completion(success, docID);
+      }));
   if (DataStoreCore::freeDiskSpaceInBytes() <= kNeededFreeSpace) {
     host.folderStore().createMyDefineViewWithTitle_image("本地存储空间不足，请清理后重新上传", kFailFace);
     done(false, "");
     return;
   }
-  BackupFolderHost* h = &host;
   isUserFrozen(host, 1, [h, done](bool frozen) {
     if (frozen) return done(false, "");
     libraryID(*h, 1, [h, done](std::optional<std::string> library) {

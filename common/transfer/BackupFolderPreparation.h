@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "common/transfer/AlbumBackupState.h"
 #include "platform/foundation/Value.h"
 
 class DataStoreCore;
@@ -84,6 +85,9 @@ class BackupFolderHost {
   virtual void setAlbumFolderDic(const ns::Dictionary& entry) = 0;
   virtual void setExistPhotoArr(ns::Array found) = 0;
   virtual void pauseBackup() = 0;
+  // The kinds a switching-on turns on, and its failure (the engine's).
+  virtual BackupKinds kindsBeingSwitchedOn() const = 0;
+  virtual void switchingOnFailed(BackupKinds kinds) = 0;
   // The folder becomes the engine's upload folder and the backup state is
   // saved.
   virtual void useAlbumFolder(const std::string& folderID) = 0;
@@ -101,7 +105,8 @@ inline constexpr const char* kFailFace = "哭脸";
 
 // (success, the backup folder's document id). A failure before the folder is
 // known answers NO and the empty text; a failed listing answers NO with the
-// folder's id.
+// folder's id. Before NO the kinds being switched on are off again,
+// whatever screen shows.
 using Completion = std::function<void(bool success, const std::string& docID)>;
 void switchOn(BackupFolderHost& host, Completion completion);
 // The account, the library and the folder again; the folder becomes the

@@ -74,6 +74,8 @@ class BackupFolderRequestHost : public BackupFolderHost {
   void setAlbumFolderDic(const ns::Dictionary& entry) override { Engine::shareManger()->setFolderDic(entry); }
   void setExistPhotoArr(ns::Array found) override { Engine::shareManger()->setExistPhotoArr(std::move(found)); }
   void pauseBackup() override { Engine::shareManger()->autoSavePause(); }
+  BackupKinds kindsBeingSwitchedOn() const override { return Engine::shareManger()->kindsBeingSwitchedOn(); }
+  void switchingOnFailed(BackupKinds kinds) override { Engine::shareManger()->switchingOnFailed(kinds); }
   void useAlbumFolder(const std::string& folderID) override {
     Engine::shareManger()->setUploadPathID(folderID);
     Store::sharedInstance()->savePhotoInfoToFile();

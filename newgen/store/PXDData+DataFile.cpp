@@ -95,12 +95,15 @@ void PXDData::savePhotoInfoToFile() {
     ns::Log("the photo-backup file could not be written");
 }
 
-void PXDData::initPhotoInfoFromFile() {
+ns::Dictionary PXDData::photoInfoInFile() const {
   const std::optional<std::string> userId = sUserId();
   // Without a user there is no such file: not even one named "(null)".
-  const ns::Dictionary file = userId && !userId->empty()
-                                  ? readDictionary(PXDUserPathManager::getUserPhotoSaveInfoURL().path())
-                                  : ns::Dictionary{};
+  return userId && !userId->empty() ? readDictionary(PXDUserPathManager::getUserPhotoSaveInfoURL().path())
+                                    : ns::Dictionary{};
+}
+
+void PXDData::initPhotoInfoFromFile() {
+  const ns::Dictionary file = photoInfoInFile();
   setIsAutoSavePhotoOpen(file.get("isAutoSavePhotoOpen").boolValue());
   setIsAutoSaveVideoOpen(file.get("isAutoSaveVideoOpen").boolValue());
   setIsAutoSaveWiFiOnly(flagOf(file, "isAutoSaveWiFiOnly", true));

@@ -108,6 +108,8 @@ class PXDData : public GenerationStore<PXDData, StoreGeneration::New> {
   // and the backup engine's marks (through the module router). Nothing
   // without a user id.
   void savePhotoInfoToFile();
+  // What that file holds now (empty: no file, or no user id).
+  ns::Dictionary photoInfoInFile() const;
   // Reads it back (missing: the switches off but Wi-Fi only on) and hands
   // the engine its marks; without a user id the defaults apply.
   void initPhotoInfoFromFile();

@@ -101,6 +101,15 @@ void PXDAutoSaveObjectUploader::showTransferMarks() {
   ns::DispatchQueue::main()->async([] { ModuleRouter::sharedInstance().PXDTransfer_IsShowFlagOfDownloadAndUpload(); });
 }
 
+void PXDAutoSaveObjectUploader::showBackupSwitches() {
+  ns::DispatchQueue::main()->async([] {
+    auto& router = ModuleRouter::sharedInstance();
+    router.PXDTransfer_IsShowFlagOfDownloadAndUpload();
+    router.PXDUpload_ShowAutoSaveHeaderView();
+    router.PXDUpload_RefreshDataView();
+  });
+}
+
 // ---------------------------------------------------------------- the folder lists
 
 std::size_t PXDAutoSaveObjectUploader::transferStackDepth() const {

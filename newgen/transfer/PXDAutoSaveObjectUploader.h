@@ -50,6 +50,7 @@ class PXDAutoSaveObjectUploader : public ns::Object,
   void headerAfterScan() override;
   void countWhatIsLeft() override;
   void showTransferMarks() override;
+  void showBackupSwitches() override;
 
   std::size_t transferStackDepth() const override;
   bool addRowInDocumentsFolder(const std::shared_ptr<DocPhotoAutoUpload>& record) override;

@@ -97,10 +97,13 @@ std::int64_t KMData::currentNetState() {
   return TransferSchedule::netState(status, sharedInstance()->sWifiOnly());
 }
 
-void KMData::initPhotoInfoFromFile() {
+ns::Dictionary KMData::photoInfoInFile() const {
   const auto path = photoInfoPath(sUserId());
-  const ns::Dictionary file =
-      path ? ns::dictionaryWithContentsOfOwnFile(*path).value_or(ns::Dictionary{}) : ns::Dictionary{};
+  return path ? ns::dictionaryWithContentsOfOwnFile(*path).value_or(ns::Dictionary{}) : ns::Dictionary{};
+}
+
+void KMData::initPhotoInfoFromFile() {
+  const ns::Dictionary file = photoInfoInFile();
   setIsAutoSavePhotoOpen(file.get("isAutoSavePhotoOpen").boolValue());
   setIsAutoSaveVideoOpen(file.get("isAutoSaveVideoOpen").boolValue());
   const ns::Value* wifiOnly = file.find("isAutoSaveWiFiOnly");

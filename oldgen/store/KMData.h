@@ -99,6 +99,8 @@ class KMData : public GenerationStore<KMData, StoreGeneration::Old> {
   void initPhotoInfoFromFile();
   // Writes them back (nothing without a user).
   void savePhotoInfoToFile();
+  // What that file holds now (empty: no file, or no user).
+  ns::Dictionary photoInfoInFile() const;
   // 2 transfers may run, 1 only cellular while Wi-Fi only is on, 0 offline.
   static std::int64_t currentNetState();
   // The stored unread count on the settings tab and the icon, and the

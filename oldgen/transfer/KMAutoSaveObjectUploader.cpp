@@ -250,6 +250,17 @@ void KMAutoSaveObjectUploader::countWhatIsLeft() {
 
 void KMAutoSaveObjectUploader::showTransferMarks() { TransferViewController::sharedManager()->isShowFlagOfDownloadAndUpload(); }
 
+void KMAutoSaveObjectUploader::showBackupSwitches() {
+  ns::DispatchQueue::main()->async([] {
+    auto hub = TransferViewController::sharedManager();
+    hub->isShowFlagOfDownloadAndUpload();
+    if (auto uploads = hub->uploadController()) {
+      uploads->showAutoSaveHeaderView();
+      uploads->refreshDataView();
+    }
+  });
+}
+
 // ---------------------------------------------------------------- the folder lists
 
 std::size_t KMAutoSaveObjectUploader::transferStackDepth() const {

@@ -66,6 +66,7 @@ class KMAutoSaveObjectUploader : public AlbumBackupStoreEngine<KMData>,
   void headerAfterScan() override;
   void countWhatIsLeft() override;
   void showTransferMarks() override;
+  void showBackupSwitches() override;
 
   std::size_t transferStackDepth() const override;
   bool addRowInDocumentsFolder(const std::shared_ptr<DocPhotoAutoUpload>& record) override;

@@ -1,12 +1,17 @@
 // Album backup switched on from the backup settings while the server
-// answers the backup folder's lookup, or its creation, with each fault: the
-// preparation ends the switching-on in its own words, the switch goes off
-// again, nothing reaches the server, and the upload list's header never
-// says the backup is done over the camera roll's picture. Without a fault
-// the same road ends in the picture on the server under a done header.
+// answers the backup folder's lookup, or its creation, with each fault, the
+// settings kept on screen or left while "正在开启..." shows: the preparation
+// ends the switching-on in its own words, the photo backup is off again in
+// the store, in the photo-info file and on the next visit, nothing reaches
+// the server, and the upload list's header, laid out while the folder was
+// prepared, never says the backup is done over the camera roll's picture.
+// Without a fault the same road ends in the picture on the server under a
+// done header.
+#include <filesystem>
 #include <mutex>
 
 #include "PXDController/PXD_PersonalModule/PXDAutoSaveSettingController.h"
+#include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
 #include "newgen/transfer/PXDprepareForAutoSaveTool.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -20,6 +25,7 @@ namespace uploadlisttest {
 namespace {
 
 using corvane::test::FolderPreparationFaultRow;
+using corvane::test::SettingsVisit;
 
 // The new creation's check words a request never answered as a server out
 // of reach.
@@ -64,6 +70,7 @@ class BackupSwitchOnFaultTest : public UploadListFixture {
       context_->deleteObject(row);
     context_->save();
     PXDData::setFreeDiskSpaceForTesting(std::nullopt);
+    std::filesystem::remove(PXDUserPathManager::getUserPhotoSaveInfoURL().path());
     ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::NotDetermined);
     store_->setIsAutoSaveWiFiOnly(true);
     store_->setNoticePresenter(nullptr);
@@ -80,11 +87,14 @@ class BackupSwitchOnFaultTest : public UploadListFixture {
     for (auto& line : corvane::test::answerShownAlerts()) out.push_back(std::move(line));
     return out;
   }
-  std::shared_ptr<PXDAutoSaveSettingController> switchPhotosOn() {
-    return corvane::test::switchPhotosOnInTheSettings<PXDAutoSaveSettingController>(
-        navigation_, store_->getLocalizableStringForKey_withTable("确定"), [this] { return engine_->uploadPathID().has_value(); });
+  bool photoBackupInTheFile() { return corvane::test::photoBackupInTheFile<PXDUserPathManager>(); }
+  std::shared_ptr<PXDAutoSaveSettingController> switchPhotosOn(SettingsVisit visit) {
+    return corvane::test::switchPhotosOnThen<PXDAutoSaveSettingController>(
+        navigation_, store_->getLocalizableStringForKey_withTable("确定"), visit, *list_,
+        [this] { return !store_->isAutoSavePhotoOpen() || engine_->uploadPathID().has_value(); });
   }
   bool headerSaysDone() { return corvane::test::backupHeaderSaysDone(*list_); }
+  void failedPreparationsEndOff(SettingsVisit visit);
 
   std::shared_ptr<PXDAutoSaveObjectUploader> engine_;
   std::string picture_;
@@ -92,7 +102,7 @@ class BackupSwitchOnFaultTest : public UploadListFixture {
   std::vector<std::string> notices_;
 };
 
-TEST_P(BackupSwitchOnFaultTest, AFailedFolderPreparationEndsInItsWordsAndNoDoneHeader) {
+void BackupSwitchOnFaultTest::failedPreparationsEndOff(SettingsVisit visit) {
   using namespace corvane::test;
   for (const FolderStepRow& step : kFolderSteps) {
     if (step.step == FolderStep::LibraryLookup) continue;
@@ -101,6 +111,7 @@ TEST_P(BackupSwitchOnFaultTest, AFailedFolderPreparationEndsInItsWordsAndNoDoneH
       corvane_.vlsp().clearFaults();
       // A failed connection of the row before marks the network gone.
       store_->setSIsAvailableNetwork(true);
+      store_->setIsAutoSavePhotoOpen(false);
       if (auto old = corvane_.organisation().entryAtNamePath("Alice/我的相册")) corvane_.organisation().remove(old->docid);
       if (step.step == FolderStep::Creation) {
         corvane_.vlsp().faultRoute(corvane_.vlsp().routeRow("/dir", "create"), fault.fault);
@@ -112,24 +123,28 @@ TEST_P(BackupSwitchOnFaultTest, AFailedFolderPreparationEndsInItsWordsAndNoDoneH
         std::lock_guard lock(mu_);
         notices_.clear();
       }
-      auto screen = switchPhotosOn();
+      auto screen = switchPhotosOn(visit);
       corvane_.vlsp().clearFaults();
-      EXPECT_FALSE(screen->openPhotoSwitch()->isOn());
+      if (screen) {
+        EXPECT_FALSE(screen->openPhotoSwitch()->isOn());
+      }
       EXPECT_FALSE(store_->isAutoSavePhotoOpen());
+      EXPECT_FALSE(photoBackupInTheFile());
       EXPECT_FALSE(engine_->uploadPathID());
       EXPECT_EQ(corvane::test::withoutRepeats(told()), folderPreparationNotices(step.step, fault, *store_, kCreationTimedOut));
-      navigation_->popViewControllerAnimated(false);
-      ui::Automation::settle();
-      EXPECT_FALSE(headerSaysDone()) << "done over a picture never sent";
+      expectNoBackupShownAfter(std::move(screen), navigation_, *list_);
       EXPECT_TRUE(corvane_.uploads().empty());
     }
   }
 
   // Answered as it should be, the same road backs the picture up, and only
   // then is the backup done.
-  auto screen = switchPhotosOn();
+  store_->setSIsAvailableNetwork(true);
+  store_->setIsAutoSavePhotoOpen(false);
+  auto screen = switchPhotosOn(visit);
   ASSERT_TRUE(engine_->uploadPathID());
   EXPECT_TRUE(store_->isAutoSavePhotoOpen());
+  EXPECT_TRUE(photoBackupInTheFile());
   for (int second = 0; second < 60 && corvane_.uploads().empty(); ++second) {
     ui::Automation::settleTransfers();
     settleEngine();
@@ -140,11 +155,23 @@ TEST_P(BackupSwitchOnFaultTest, AFailedFolderPreparationEndsInItsWordsAndNoDoneH
     settleEngine();
     ns::Clock::advance(1);
   }
-  navigation_->popViewControllerAnimated(false);
-  ui::Automation::settle();
+  if (screen) {
+    screen = nullptr;
+    ui::Automation::goBack();
+  }
   ASSERT_EQ(corvane_.uploads().size(), 1u);
   EXPECT_TRUE(corvane_.matchesUploadedContent(corvane_.uploads().front().docid, picture_));
+  EXPECT_TRUE(corvane::test::backupHeaderShowsDone(*list_));
   EXPECT_TRUE(headerSaysDone());
+  EXPECT_TRUE(corvane::test::photoSwitchOnTheNextVisit<PXDAutoSaveSettingController>(navigation_));
+}
+
+TEST_P(BackupSwitchOnFaultTest, AFailedFolderPreparationWithTheSettingsKeptEndsInItsWordsAndTheBackupOff) {
+  failedPreparationsEndOff(SettingsVisit::Kept);
+}
+
+TEST_P(BackupSwitchOnFaultTest, AFailedFolderPreparationWithTheSettingsLeftEndsInItsWordsAndTheBackupOff) {
+  failedPreparationsEndOff(SettingsVisit::Left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phone, BackupSwitchOnFaultTest, testing::Values(kPhone), deviceName);

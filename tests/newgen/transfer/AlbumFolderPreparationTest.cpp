@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
+#include "common/store/SettingsFile.h"
+#include "newgen/store/PXDUserPathManager.h"
 #include "newgen/transfer/PXDAutoSaveObjectUploader.h"
 #include "newgen/transfer/PXDprepareForAutoSaveTool.h"
+#include "platform/foundation/Sandbox.h"
 #include "tests/newgen/requests/EntryRequestFixture.h"
 #include "tests/support/ListingAnswers.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -58,6 +63,10 @@ class AlbumFolderPreparationTest : public EntryRequestFixture {
       if (!e) return out.error(404, 404006, "path not found");
       out.json(ns::Value(corvane::test::TestCorvane::entryInfo(*e)));
     });
+  }
+
+  void refuseListing() {
+    server().vlsp().on("/dir", "list", [](const ServerRequest&, ServerResponse& out) { out.error(500, 500001, "busy"); });
   }
 
  protected:
@@ -329,6 +338,85 @@ TEST_F(AlbumFolderPreparationTest, A200ThatIsNoListingIsAFailedListing) {
   PreparationEnd end = prepare();
   EXPECT_TRUE(end.success);
   EXPECT_EQ(end.docID, album);
+}
+
+// A switching-on that ends NO, by every road to NO, leaves the kind it was
+// turning on (on in the store, not yet in the user's photo-info file) off
+// again, in the store and in the file even when a save meanwhile wrote it
+// there, whatever screen shows; a kind already backed up stays on. One that
+// ends YES leaves the kind on, for the screen to save.
+TEST_F(AlbumFolderPreparationTest, ANoTurnsTheKindBeingSwitchedOnOffAgainAndNoOther) {
+  corvane::test::TempDir home;
+  ns::Sandbox::setHome(home.path());
+  // The user's file, as a launch finds it.
+  const auto userBefore = store().sUserId();
+  store().setSUserId(org().userByAccount("alice")->id);
+  PXDUserPathManager::setUserIdProvider([] { return PXDData::sharedInstance()->sUserId(); });
+  org().addFolder(docid("Alice"), "我的相册");
+  const std::string file = PXDUserPathManager::getUserPhotoSaveInfoURL().path();
+  auto inFile = [&](const char* key) { return settingsfile::readDictionary(file).get(key).boolValue(); };
+  struct Road {
+    const char* name;
+    std::function<void(AlbumFolderPreparationTest&)> arrange;
+    bool success;
+  };
+  const Road roads[] = {
+      {"too little free space",
+       [](AlbumFolderPreparationTest&) { PXDData::setFreeDiskSpaceForTesting(PXDprepareForAutoSaveTool::kNeededFreeSpace); },
+       false},
+      {"frozen account", [](AlbumFolderPreparationTest& t) { t.answerUserRecord(true); }, false},
+      {"personal library closed",
+       [](AlbumFolderPreparationTest& t) { t.answerLookupWithError("Alice", 403, 403024, "closed"); }, false},
+      {"the folder's lookup refused",
+       [](AlbumFolderPreparationTest& t) { t.answerLookupWithError("Alice/我的相册", 403, 403002, "refused"); }, false},
+      {"the folder's lookup answered 200 with an errcode",
+       [](AlbumFolderPreparationTest& t) { t.answerLookupWithError("Alice/我的相册", 200, 500001, "busy"); }, false},
+      {"a failed listing", [](AlbumFolderPreparationTest& t) { t.refuseListing(); }, false},
+      {"the folder found", [](AlbumFolderPreparationTest&) {}, true},
+  };
+  struct Kinds {
+    const char* name;
+    bool photoSaved;     // backed up before: on in the store and the file
+    bool saveMeanwhile;  // a save while the folder is looked up
+  };
+  const Kinds kinds[] = {{"videos switched on", false, false},
+                         {"videos switched on beside photos", true, false},
+                         {"videos switched on, saved meanwhile", true, true}};
+  // As the account is asked (the first request of the road), the file is
+  // written from the store.
+  std::atomic<bool> saveMeanwhile{false};
+  server().korp().observeAnswers([&](const ServerRequest& in, const ServerResponse&) {
+    if (saveMeanwhile && in.resource == "/user") store().savePhotoInfoToFile();
+  });
+  for (const Road& road : roads) {
+    for (const Kinds& k : kinds) {
+      SCOPED_TRACE(testing::Message() << road.name << ", " << k.name);
+      store().setIsAutoSavePhotoOpen(k.photoSaved);
+      store().setIsAutoSaveVideoOpen(false);
+      store().savePhotoInfoToFile();
+      store().setIsAutoSaveVideoOpen(true);
+      road.arrange(*this);
+      saveMeanwhile = k.saveMeanwhile;
+      PreparationEnd end = prepare();
+      saveMeanwhile = false;
+      EXPECT_EQ(end.calls, 1);
+      EXPECT_EQ(end.success, road.success);
+      EXPECT_EQ(store().isAutoSaveVideoOpen(), road.success);
+      EXPECT_EQ(store().isAutoSavePhotoOpen(), k.photoSaved);
+      if (!road.success) EXPECT_FALSE(inFile("isAutoSaveVideoOpen"));
+      EXPECT_EQ(inFile("isAutoSavePhotoOpen"), k.photoSaved);
+      PXDData::setFreeDiskSpaceForTesting(PXDprepareForAutoSaveTool::kNeededFreeSpace + 1);
+      server().korp().clearFaults();
+      server().vlsp().clearFaults();
+      answerUserRecord(false);
+      server().addEntryResources();
+    }
+  }
+  store().setIsAutoSavePhotoOpen(false);
+  store().setIsAutoSaveVideoOpen(false);
+  PXDUserPathManager::setUserIdProvider(nullptr);
+  store().setSUserId(userBefore);
+  ns::Sandbox::setHome("");
 }
 
 // With the server marked unreachable the account check sends nothing: the

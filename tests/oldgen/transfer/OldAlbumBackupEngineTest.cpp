@@ -1218,6 +1218,7 @@ TEST_F(OldAlbumBackupEngineTest, ASignOutAndSignInInTheMiddleOfAPartEndsInTheFil
   engine()->checkAlbumForStartBackupType("isAll");
   const std::size_t partsBefore = corvane().storage().requestsFor(TestCorvane::uploadPartPattern()).size();
   bool refused = false;
+  int watched = 0;
   for (int second = 0; second < 120 && !allBackedUp(); ++second) {
     ui::Automation::settleTransfers();
     drainEngineQueue();
@@ -1225,11 +1226,18 @@ TEST_F(OldAlbumBackupEngineTest, ASignOutAndSignInInTheMiddleOfAPartEndsInTheFil
       refused = true;
       corvane().storage().clearFaults();
     }
-    if (engine()->roadInFlight()) EXPECT_NE(title(), "自动备份完成") << "at " << second << " s";
+    if (allBackedUp()) break;
+    if (engine()->roadInFlight()) {
+      // The header as the main queue has drawn it by now.
+      ++watched;
+      ui::Automation::settle();
+      EXPECT_NE(title(), "自动备份完成") << "at " << second << " s";
+    }
     ns::Clock::advance(1);
   }
   ASSERT_TRUE(refused);
   ASSERT_TRUE(allBackedUp()) << title() << " / " << status();
+  EXPECT_GT(watched, 0) << "the header was read while pictures went";
   for (const SeededAsset* seeded : {&first, &second}) {
     auto row = recordOf(*seeded);
     EXPECT_TRUE(corvane().matchesUploadedContent(row->docID().value_or(""), seeded->source)) << seeded->source;
@@ -1282,7 +1290,8 @@ TEST_F(OldAlbumBackupEngineTest, ASignOutBetweenTwoVideosOfOneMomentLeavesTheUns
 // tree; the held part's answer starts nothing; after the sign-in the header
 // says what the engine holds, never an upload that is not running; and the
 // main interface's scan backs the album up again to byte-exact files for
-// the same account, the header then saying done.
+// the same account, the header counting the picture as it goes again and
+// then saying done.
 class OldScreenSignOutBackupTest : public OldAlbumBackupEngineTest {
  protected:
   void SetUp() override {
@@ -1383,7 +1392,18 @@ TEST_F(OldScreenSignOutBackupTest, ASignOutOnTheSettingsStopsTheBackupAndTheHead
     // account's (whose switches are off) sends nothing.
     const std::size_t uploadsBefore = corvane().uploads().size();
     store().initPhotoInfoFromFile();
+    std::optional<corvane::test::TestServer::Hold> sending;
+    if (row.next == corvane::test::NextAccount::Same) sending.emplace(corvane().holdUploadPart(1));
     engine()->checkAlbumForStartBackupType("isAll");
+    if (sending) {
+      // The picture's first part is on its way again: the header says so.
+      ASSERT_TRUE(sending->runMainUntilHeld());
+      ui::Automation::settle();
+      EXPECT_TRUE(engine()->roadInFlight());
+      EXPECT_EQ(list_->autoTitleLabel()->text(), "自动备份（剩余1个）");
+      EXPECT_EQ(list_->autoStatusLabel()->text(), "正在上传...");
+      sending->release();
+    }
     auto backedUp = [&] {
       auto a = recordOf(asset);
       return a && statusOf(a) == kOldRowSucceeded && !engine()->roadInFlight();
@@ -1391,7 +1411,12 @@ TEST_F(OldScreenSignOutBackupTest, ASignOutOnTheSettingsStopsTheBackupAndTheHead
     for (int second = 0; second < (row.next == corvane::test::NextAccount::Same ? 60 : 10) && !backedUp(); ++second) {
       ui::Automation::settleTransfers();
       drainEngineQueue();
-      if (engine()->roadInFlight()) EXPECT_NE(list_->autoTitleLabel()->text(), "自动备份完成") << "at " << second << " s";
+      if (backedUp()) break;
+      if (engine()->roadInFlight()) {
+        // The header as the main queue has drawn it by now.
+        ui::Automation::settle();
+        EXPECT_NE(list_->autoTitleLabel()->text(), "自动备份完成") << "at " << second << " s";
+      }
       ns::Clock::advance(1);
     }
     if (row.next == corvane::test::NextAccount::Same) {

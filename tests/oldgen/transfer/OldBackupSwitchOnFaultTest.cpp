@@ -1,11 +1,16 @@
 // The old album backup switched on from the old backup settings while the
 // server answers the backup folder's lookup, or its creation, with each
-// fault: the preparation ends the switching-on in its own words, the switch
-// goes off again, nothing reaches the server, and the old upload list's
-// header never says the backup is done over the camera roll's picture.
-// Without a fault the same road ends in the picture on the server under a
-// done header.
+// fault, the settings kept on screen or left while "正在开启..." shows: the
+// preparation ends the switching-on in its own words, the photo backup is
+// off again in the store, in the photo-info file and on the next visit,
+// nothing reaches the server, and the old upload list's header, laid out
+// while the folder was prepared, never says the backup is done over the
+// camera roll's picture. Without a fault the same road ends in the picture
+// on the server under a done header.
+#include <filesystem>
+
 #include "oldgen/screens/settings/KMAutoSaveSettingController.h"
+#include "oldgen/store/KMUserPathManager.h"
 #include "oldgen/transfer/KMPhotoAutoUploadRequest.h"
 #include "oldgen/transfer/prepareForAutoSaveTool.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -20,7 +25,10 @@ namespace {
 // The old creation's check words a request never answered by its own row.
 constexpr const char* kCreationTimedOut = "您的请求已超时";
 
-class OldBackupSwitchOnFaultTest : public OldUploadListFixture {
+using corvane::test::SettingsVisit;
+using corvane::test::SettingsVisitRow;
+
+class OldBackupSwitchOnFaultTest : public OldUploadListFixture, public testing::WithParamInterface<SettingsVisitRow> {
  protected:
   void SetUp() override {
     OldUploadListFixture::SetUp();
@@ -53,6 +61,7 @@ class OldBackupSwitchOnFaultTest : public OldUploadListFixture {
     ph::PhotoLibrary::sharedPhotoLibrary()->performChangesAndWait_error(
         [&](ph::ChangeRequest& r) { r.deleteAssets({asset_}); }, nullptr);
     DataStoreCore::setFreeDiskSpaceForTesting(std::nullopt);
+    std::filesystem::remove(KMUserPathManager::getUserPhotoSaveInfoURL().path());
     ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::NotDetermined);
     store().setIsAutoSaveWiFiOnly(true);
     OldUploadListFixture::TearDown();
@@ -96,17 +105,20 @@ class OldBackupSwitchOnFaultTest : public OldUploadListFixture {
     for (auto& line : corvane::test::answerShownAlerts()) out.push_back(std::move(line));
     return out;
   }
-  std::shared_ptr<KMAutoSaveSettingController> switchPhotosOn() {
-    return corvane::test::switchPhotosOnInTheSettings<KMAutoSaveSettingController>(
-        navigation_, store().getLocalizableStringForKey_withTable("确定"), [] { return engine()->uploadPathID().has_value(); });
+  bool photoBackupInTheFile() { return corvane::test::photoBackupInTheFile<KMUserPathManager>(); }
+  std::shared_ptr<KMAutoSaveSettingController> switchPhotosOn(SettingsVisit visit) {
+    return corvane::test::switchPhotosOnThen<KMAutoSaveSettingController>(
+        navigation_, store().getLocalizableStringForKey_withTable("确定"), visit, *list_,
+        [this] { return !store().isAutoSavePhotoOpen() || engine()->uploadPathID().has_value(); });
   }
   bool headerSaysDone() { return corvane::test::backupHeaderSaysDone(*list_); }
 
   std::string picture_, asset_;
 };
 
-TEST_F(OldBackupSwitchOnFaultTest, AFailedFolderPreparationEndsInItsWordsAndNoDoneHeader) {
+TEST_P(OldBackupSwitchOnFaultTest, AFailedFolderPreparationEndsInItsWordsAndTheBackupOff) {
   using namespace corvane::test;
+  const SettingsVisit visit = GetParam().visit;
   for (const FolderStepRow& step : kFolderSteps) {
     if (step.step == FolderStep::LibraryLookup) continue;
     for (const FolderPreparationFaultRow& fault : kFolderPreparationFaults) {
@@ -114,6 +126,7 @@ TEST_F(OldBackupSwitchOnFaultTest, AFailedFolderPreparationEndsInItsWordsAndNoDo
       vlsp().clearFaults();
       // A failed connection of the row before marks the network gone.
       store().setSIsAvailableNetwork(true);
+      store().setIsAutoSavePhotoOpen(false);
       if (auto old = corvane().organisation().entryAtNamePath("Alice/我的相册"))
         corvane().organisation().remove(old->docid);
       if (step.step == FolderStep::Creation) {
@@ -124,35 +137,47 @@ TEST_F(OldBackupSwitchOnFaultTest, AFailedFolderPreparationEndsInItsWordsAndNoDo
       }
       const std::size_t before = notices().size();
       const std::size_t checkedBefore = performer().recorded().size();
-      auto screen = switchPhotosOn();
+      auto screen = switchPhotosOn(visit);
       vlsp().clearFaults();
-      EXPECT_FALSE(screen->openPhotoSwitch()->isOn());
+      if (screen) {
+        EXPECT_FALSE(screen->openPhotoSwitch()->isOn());
+      }
       EXPECT_FALSE(store().isAutoSavePhotoOpen());
+      EXPECT_FALSE(photoBackupInTheFile());
       EXPECT_FALSE(engine()->uploadPathID());
       EXPECT_EQ(withoutRepeats(toldSince(before, checkedBefore)), folderPreparationNotices(step.step, fault, store(), kCreationTimedOut));
-      navigation_->popViewControllerAnimated(false);
-      ui::Automation::settle();
-      EXPECT_FALSE(headerSaysDone()) << "done over a picture never sent";
+      expectNoBackupShownAfter(std::move(screen), navigation_, *list_);
       EXPECT_TRUE(corvane().uploads().empty());
     }
   }
 
   store().setSIsAvailableNetwork(true);
-  auto screen = switchPhotosOn();
+  store().setIsAutoSavePhotoOpen(false);
+  auto screen = switchPhotosOn(visit);
   ASSERT_TRUE(engine()->uploadPathID());
   EXPECT_TRUE(store().isAutoSavePhotoOpen());
+  EXPECT_TRUE(photoBackupInTheFile());
   for (int second = 0; second < 60; ++second) {
     ui::Automation::settleTransfers();
     corvane::test::drainAlbumBackupQueue(*engine());
     if (!corvane().uploads().empty() && !engine()->roadInFlight()) break;
     ns::Clock::advance(1);
   }
-  navigation_->popViewControllerAnimated(false);
-  ui::Automation::settle();
+  if (screen) {
+    screen = nullptr;
+    ui::Automation::goBack();
+  }
   ASSERT_EQ(corvane().uploads().size(), 1u);
   EXPECT_TRUE(corvane().matchesUploadedContent(corvane().uploads().front().docid, picture_));
+  EXPECT_TRUE(corvane::test::backupHeaderShowsDone(*list_));
   EXPECT_TRUE(headerSaysDone());
+  EXPECT_TRUE(corvane::test::photoSwitchOnTheNextVisit<KMAutoSaveSettingController>(navigation_));
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, OldBackupSwitchOnFaultTest, testing::ValuesIn(corvane::test::kSettingsVisits),
+                         [](const testing::TestParamInfo<SettingsVisitRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace olduploadlisttest
