@@ -42,14 +42,18 @@ ContentFolders& contentFolders() {
   return *folders;
 }
 
+void stopRemovalsForExit();
+
 // At a normal exit the folders go with whatever is left in them; a forked
 // child (a death test's) leaves its parent's alone. The folders themselves
 // are never freed: a server's worker may still look one up as the process
-// ends.
+// ends. The remover stops first: a file it takes away while a folder is
+// walked ends the walk, and the folder would stay.
 void removeContentFoldersAtExit() {
   static const pid_t owner = ::getpid();
   std::atexit([] {
     if (::getpid() != owner) return;
+    stopRemovalsForExit();
     std::lock_guard lock(contentsMutex());
     for (auto& [base, folder] : contentFolders()) {
       std::error_code ec;
@@ -114,6 +118,16 @@ class Removals {
     cv_.notify_all();
   }
 
+  // Takes no more, once the removal under way is done; what is left stays
+  // for the folders' own removal.
+  void stop() {
+    if (const pid_t owner = owner_.load(); owner == 0 || owner != ::getpid()) return;
+    std::unique_lock lock(m_);
+    held_ = true;
+    cv_.notify_all();
+    cv_.wait(lock, [this] { return removing_ == 0; });
+  }
+
  private:
   void run() {
     std::unique_lock lock(m_);
@@ -139,6 +153,8 @@ class Removals {
 };
 
 void removeOwnedFile(std::string path) { Removals::instance().add(std::move(path)); }
+
+void stopRemovalsForExit() { Removals::instance().stop(); }
 
 constexpr std::uint64_t kStoredFnvStart = 1469598103934665603ull;
 
