@@ -43,6 +43,9 @@ class DownloadStageHost {
   virtual void keepTicketAnswer(const ns::Dictionary& answer) = 0;
   virtual bool watermarkSent() const = 0;
   virtual void setWatermarkSent(bool on) = 0;
+  // The length the watermark stage's answer gives its copy, when it does.
+  virtual std::optional<std::int64_t> announcedCopySize() const = 0;
+  virtual void setAnnouncedCopySize(std::optional<std::int64_t> size) = 0;
   // The state the error mapping gave the record, -1 for none: it stands
   // against the probe.
   virtual std::int64_t mappedStatus() const = 0;
