@@ -451,9 +451,8 @@ bool keepResumeDataOrDropPartial(const std::optional<std::string>& path, const R
 bool partialFileHolds(const ns::Data& resumeData) {
   const std::string_view blob(reinterpret_cast<const char*>(resumeData.data()), resumeData.size());
   auto path = temporaryPathOf(DownloadCompletion::resumeTempFileName(blob));
-  if (!path) return false;
-  const std::int64_t size = fileSizeOf(*path);
-  return size > 0 && size >= DownloadCompletion::resumeBytesReceived(blob).value_or(0);
+  // The URL loading's own judge: only the file its task left goes on.
+  return path && fileSizeOf(*path) > 0 && ns::URLSession::resumeDataGoesOn(resumeData);
 }
 
 void dropKeptResume(const std::string& cacheFile) {

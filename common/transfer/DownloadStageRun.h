@@ -160,7 +160,7 @@ void dropUnclaimedPartialOf(const ns::Data& resumeData);
 bool keepResumeDataOrDropPartial(const std::optional<std::string>& path, const ResumeFileHeader& header,
                                  const ns::Data& resumeData);
 // The partial file resume data names is there, not empty, with every byte
-// it counts.
+// it counts, and is still the very file its task left.
 bool partialFileHolds(const ns::Data& resumeData);
 // The resume state kept beside a cache file goes, with the partial file it
 // names, whatever its header says.

@@ -68,14 +68,16 @@ class DiesWithTheBytesOnDisk : public PXDDownloadRequest {
     if (expected <= 0 || total < expected) return;
     dieNow();
   }
-  // What the sandbox holds now is kept, and nothing after it happens.
+  // What the sandbox holds now is kept, and nothing after it happens. The
+  // partial files are kept as the very files they are (another name for
+  // each), as a dead process leaves them.
   void dieNow() {
     std::error_code ec;
     fs::remove_all(kept, ec);
     fs::create_directories(kept + "/tmp", ec);
     fs::copy(sessionsFolder(), kept + "/sessions", fs::copy_options::recursive, ec);
     for (const auto& [name, size] : temporaryFiles())
-      fs::copy_file(ns::Sandbox::temporaryDirectory() + "/" + name, kept + "/tmp/" + name, ec);
+      fs::create_hard_link(ns::Sandbox::temporaryDirectory() + "/" + name, kept + "/tmp/" + name, ec);
     died = true;
   }
   void URLSession_downloadTask_didFinishDownloadingToURL(const std::shared_ptr<ns::URLSession>& session,
@@ -93,9 +95,11 @@ class DiesWithTheBytesOnDisk : public PXDDownloadRequest {
     std::error_code ec;
     fs::remove_all(sessionsFolder(), ec);
     fs::copy(kept + "/sessions", sessionsFolder(), fs::copy_options::recursive, ec);
-    for (const auto& entry : fs::directory_iterator(kept + "/tmp", ec))
-      fs::copy_file(entry.path(), ns::Sandbox::temporaryDirectory() + "/" + entry.path().filename().string(),
-                    fs::copy_options::overwrite_existing, ec);
+    for (const auto& entry : fs::directory_iterator(kept + "/tmp", ec)) {
+      const std::string place = ns::Sandbox::temporaryDirectory() + "/" + entry.path().filename().string();
+      fs::remove(place, ec);
+      fs::rename(entry.path(), place, ec);
+    }
   }
 
   std::string kept = ns::Sandbox::home() + "/at-death";
