@@ -152,9 +152,10 @@ bool answeredWholeToARange(const ns::URLSessionTaskPtr& task) {
 
 // What the file a task finished is: the record's document, or not (a page
 // or an error document in its place, or a body of another length), or a
-// whole body answered to a range while the ticket gave no size, which
-// nothing can check. A refusal is noted for the task's end. A record whose
-// ticket gave no size takes the storage's length as the document's.
+// whole body answered to a range while the record knows no size, which
+// nothing can check. A refusal is noted for the task's end. A record that
+// knows no size (neither its entry nor its ticket gave one) takes the
+// storage's length as the document's.
 enum class FinishedFile { Document, NotTheDocument, UncheckedWhole };
 FinishedFile finishedFileOf(const std::shared_ptr<DocDownload>& record, const ns::URLSessionTaskPtr& task,
                             const std::string& location) {
@@ -558,8 +559,8 @@ void didWriteData(DownloadSessionHost& host, const ns::URLSessionDownloadTaskPtr
       break;
   }
   store.setTotalLenDownloaded(totalWritten);
-  // A ticket without a size: the storage's length is the document's (not
-  // that of a whole body answered in place of the rest asked for).
+  // A record that knows no size: the storage's length is the document's
+  // (not that of a whole body answered in place of the rest asked for).
   if (!record->dataSize() && totalExpected > 0 && !answeredWholeToARange(task)) record->setDataSize(totalExpected);
   host.keepExpectedSize(DownloadProgress::expectedSize(totalExpected, record->dataSize()));
   const float progress = DownloadProgress::fraction(totalWritten, totalExpected, record->dataSize());

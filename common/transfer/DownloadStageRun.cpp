@@ -167,10 +167,10 @@ void startStorageStage(DownloadStageHost& host, const std::string& urlString, ns
   }
 
   request.setTimeoutInterval(host.stageTimes().storage);
-  // The document is no longer than its ticket says: the URL loading writes
-  // no more of an answer (a watermarked copy is a PDF of its own length).
-  if (const auto size = record->dataSize(); size && *size > 0 && record->cacheType().value_or(0) != 1)
-    request.setAnswerLengthLimit(*size);
+  // The URL loading writes no more of an answer than the download is known
+  // to hold.
+  request.setAnswerLengthLimit(
+      DownloadSteps::answerBound(record->dataSize(), record->cacheType().value_or(0), host.announcedCopySize()));
   auto session = store.backgroundSession();
   ns::URLSessionDownloadTaskPtr task;
   bool partialGone = false;
@@ -371,11 +371,12 @@ void sendAuthDownloadRequest(DownloadStageHost& host, const ns::Dictionary& answ
     if (auto path = host.cacheFileOf(record)) ResumeFile::clear(*path);
     host.deleteCachedFile(record->cachePath());
   }
-  if (!host.watermarkSent()) {
+  if (host.watermarkSent()) {
+    host.setAnnouncedCopySize(answer->size);
+  } else {
     host.performOnTree([&] {
-      // Without a size in the ticket the storage's length alone decides
-      // what the whole file is.
-      if (record->dataSize() != answer->size) record->setDataSize(answer->size);
+      // A ticket without a size leaves the one the record has from its entry.
+      if (answer->size && record->dataSize() != answer->size) record->setDataSize(answer->size);
       if (answer->name && record->docName() != answer->name) record->setDocName(answer->name);
       if (answer->rev) {
         // The revision names the bytes: kept resume state must match it.
@@ -450,9 +451,8 @@ bool keepResumeDataOrDropPartial(const std::optional<std::string>& path, const R
 bool partialFileHolds(const ns::Data& resumeData) {
   const std::string_view blob(reinterpret_cast<const char*>(resumeData.data()), resumeData.size());
   auto path = temporaryPathOf(DownloadCompletion::resumeTempFileName(blob));
-  if (!path) return false;
-  const std::int64_t size = fileSizeOf(*path);
-  return size > 0 && size >= DownloadCompletion::resumeBytesReceived(blob).value_or(0);
+  // The URL loading's own judge: only the file its task left goes on.
+  return path && fileSizeOf(*path) > 0 && ns::URLSession::resumeDataGoesOn(resumeData);
 }
 
 void dropKeptResume(const std::string& cacheFile) {

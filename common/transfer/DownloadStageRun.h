@@ -43,6 +43,9 @@ class DownloadStageHost {
   virtual void keepTicketAnswer(const ns::Dictionary& answer) = 0;
   virtual bool watermarkSent() const = 0;
   virtual void setWatermarkSent(bool on) = 0;
+  // The length the watermark stage's answer gives its copy, when it does.
+  virtual std::optional<std::int64_t> announcedCopySize() const = 0;
+  virtual void setAnnouncedCopySize(std::optional<std::int64_t> size) = 0;
   // The state the error mapping gave the record, -1 for none: it stands
   // against the probe.
   virtual std::int64_t mappedStatus() const = 0;
@@ -157,7 +160,7 @@ void dropUnclaimedPartialOf(const ns::Data& resumeData);
 bool keepResumeDataOrDropPartial(const std::optional<std::string>& path, const ResumeFileHeader& header,
                                  const ns::Data& resumeData);
 // The partial file resume data names is there, not empty, with every byte
-// it counts.
+// it counts, and is still the very file its task left.
 bool partialFileHolds(const ns::Data& resumeData);
 // The resume state kept beside a cache file goes, with the partial file it
 // names, whatever its header says.

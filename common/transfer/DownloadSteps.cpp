@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/helpers/NSString+KivelaLength.h"
 #include "platform/foundation/Date.h"
@@ -95,6 +96,16 @@ std::int64_t cacheTypeFor(const std::optional<std::int64_t>& needWatermark) {
 bool keepsCachedCopy(const std::optional<std::int64_t>& needWatermark, std::int64_t recordCacheType) {
   if (!needWatermark) return true;
   return *needWatermark == recordCacheType && *needWatermark != 1;
+}
+
+std::int64_t answerBound(const std::optional<std::int64_t>& recordSize, std::int64_t cacheType,
+                         const std::optional<std::int64_t>& announcedCopySize) {
+  if (cacheType != 1) return recordSize && *recordSize > 0 ? *recordSize : 0;
+  if (!announcedCopySize || *announcedCopySize <= 0) return 0;
+  const std::int64_t said = *announcedCopySize;
+  const std::int64_t margin = std::max(said, kCopyLengthMargin);
+  const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+  return said > most - margin ? most : said + margin;
 }
 
 std::optional<std::string> cacheLimitFailure(std::string_view absoluteCachePath, std::string_view docName) {

@@ -62,6 +62,18 @@ std::int64_t cacheTypeFor(const std::optional<std::int64_t>& needWatermark);
 // record already holds. Without it the copy stays.
 bool keepsCachedCopy(const std::optional<std::int64_t>& needWatermark, std::int64_t recordCacheType);
 
+// ---- what the storage's answer may hold
+// A watermarked copy is made anew for each download, and may come out of
+// another length than its watermark answer said: it may run this far past
+// that length, or as far again, whichever is more.
+inline constexpr std::int64_t kCopyLengthMargin = std::int64_t{1} << 20;
+// The most of the storage's answer a download writes: the record's size
+// for the document itself; for a watermarked copy, the length its
+// watermark answer gave with the margin; 0 when nothing tells (the URL
+// loading's own bound of a download).
+std::int64_t answerBound(const std::optional<std::int64_t>& recordSize, std::int64_t cacheType,
+                         const std::optional<std::int64_t>& announcedCopySize);
+
 // ---- the cache file
 // Counted with charactorNumber (an ideograph counts 3): longer fails.
 inline constexpr std::uint64_t kLongestCachePathCount = 1016;

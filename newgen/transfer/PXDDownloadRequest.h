@@ -163,6 +163,8 @@ class PXDDownloadRequest : public PXDBaseRequest,
   void keepTicketAnswer(const ns::Dictionary& answer) override { nodeDic_ = answer; }
   bool watermarkSent() const override { return isNeedDownloadWaterMark_; }
   void setWatermarkSent(bool on) override { isNeedDownloadWaterMark_ = on; }
+  std::optional<std::int64_t> announcedCopySize() const override { return announcedCopySize_; }
+  void setAnnouncedCopySize(std::optional<std::int64_t> size) override { announcedCopySize_ = size; }
   std::int64_t mappedStatus() const override { return mappedStatus_.load(); }
   std::shared_ptr<DownloadStageHost> stageHostPtr() override;
   const TransferAnswers::Table& stageAnswers() const override;
@@ -226,6 +228,7 @@ class PXDDownloadRequest : public PXDBaseRequest,
   bool isOldServer_ = false;
   ns::Dictionary nodeDic_;
   bool isNeedDownloadWaterMark_ = false;
+  std::optional<std::int64_t> announcedCopySize_;
   bool isPaused_ = false;
   bool isDownloadFinish_ = false;
   // The state the error mapping gave the record: final, a later probe

@@ -149,6 +149,8 @@ class KMDownloadRequest : public KMBaseRequest,
   void keepTicketAnswer(const ns::Dictionary& answer) override { nodeDic_ = answer; }
   bool watermarkSent() const override { return isNeedDownloadWaterMark_; }
   void setWatermarkSent(bool on) override { isNeedDownloadWaterMark_ = on; }
+  std::optional<std::int64_t> announcedCopySize() const override { return announcedCopySize_; }
+  void setAnnouncedCopySize(std::optional<std::int64_t> size) override { announcedCopySize_ = size; }
   std::int64_t mappedStatus() const override { return mappedStatus_.load(); }
   std::shared_ptr<DownloadStageHost> stageHostPtr() override;
   const TransferAnswers::Table& stageAnswers() const override;
@@ -213,6 +215,7 @@ class KMDownloadRequest : public KMBaseRequest,
   bool isOldServer_ = false;
   ns::Dictionary nodeDic_;
   bool isNeedDownloadWaterMark_ = false;
+  std::optional<std::int64_t> announcedCopySize_;
   bool isPaused_ = false;
   bool isDownloadFinish_ = false;
   std::atomic<std::int64_t> mappedStatus_{-1};

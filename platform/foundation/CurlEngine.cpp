@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "platform/foundation/DispatchCore.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/FileReadInterruption.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
@@ -520,6 +521,10 @@ std::optional<Data> makeResumeData(TaskState& t) {
   info.headers = req.headerFields();
   info.headers.remove("Range");
   info.headers.remove("If-Range");
+  // The file as the task leaves it: a resume goes on only in that one.
+  if (auto now = t.partial ? File::ownFileVersion(t.filePath) : std::nullopt;
+      now && now->device == t.partial->device && now->inode == t.partial->inode)
+    info.partial = PartialIdentity{now->device, now->inode, now->size, now->modifiedNanos};
   t.fileKept = true;
   return encodeResumeData(info);
 }
@@ -749,24 +754,40 @@ bool openDownloadFile(TaskState& t, bool append) {
       t.writeErrno = errno;
       return false;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+      t.writeErrno = errno;
+      ::unlink(tmpl.c_str());
+      ::close(fd);
+      return false;
+    }
     held.paths.insert(tmpl);
     t.fd = fd;
     t.filePath = tmpl;
     t.fileBytes = 0;
+    t.partial = PartialIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                                std::nullopt, std::nullopt};
     return true;
   }
   // Appending to the partial file of an earlier attempt: whatever lies past
   // the resumed offset goes. Only a regular file in its own place, opened
-  // without waiting: never what a link there names.
+  // without waiting: never what a link there names, and only the very file
+  // the task made, with no other name.
   int fd = ::open(t.filePath.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     t.writeErrno = errno;
     return false;
   }
   struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || !t.partial ||
+      static_cast<std::uint64_t>(st.st_dev) != t.partial->device ||
+      static_cast<std::uint64_t>(st.st_ino) != t.partial->inode) {
+    ::close(fd);
+    t.partialNotOwn = true;
+    return false;
+  }
   const off_t offset = static_cast<off_t>(t.fileBytes);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_size > offset && ::ftruncate(fd, offset) != 0) ||
-      ::lseek(fd, offset, SEEK_SET) != offset) {
+  if ((st.st_size > offset && ::ftruncate(fd, offset) != 0) || ::lseek(fd, offset, SEEK_SET) != offset) {
     ::close(fd);
     return false;
   }
@@ -1030,7 +1051,11 @@ bool acceptAnswer(const std::shared_ptr<URLSessionTask>& task, Transfer* tr) {
     }
     if (!tr->keptWhole && saidTooLong(append ? offset : 0)) return false;
     if (!tr->keptWhole && !openDownloadFile(t, append)) {
-      tr->writeFailed = true;
+      // Bytes kept in a file that is not the task's own are no rest of it.
+      if (std::exchange(t.partialNotOwn, false))
+        tr->startOver = true;
+      else
+        tr->writeFailed = true;
       return false;
     }
     if (append && expected >= 0) expected += offset;
@@ -2501,16 +2526,16 @@ void startTask(const std::shared_ptr<URLSessionTask>& task) {
   touch(t);
   armTimeout(t, t.startedAt + t.timeout);
   if (t.resumeFrom) {
-    // The partial file of the resume data, which must still be there whole.
+    // The partial file of the resume data, which must still be there whole,
+    // as it was left.
     const std::string path = Sandbox::temporaryDirectory() + "/" + t.resumeFrom->tempFileName;
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || static_cast<std::int64_t>(size) < t.resumeFrom->bytesReceived) {
+    if (!resumeDataPartialHolds(*t.resumeFrom)) {
       complete(task, urlError(NSURLErrorCannotOpenFile, t.resumeFrom->url,
-                              "The download cannot be resumed: its partial file is gone."));
+                              "The download cannot be resumed: its partial file is gone or is not its own."));
       return;
     }
     t.filePath = path;
+    t.partial = t.resumeFrom->partial;
     t.fileBytes = t.resumeFrom->bytesReceived;
     t.etag = t.resumeFrom->etag;
     t.lastModified = t.resumeFrom->lastModified;

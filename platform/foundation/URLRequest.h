@@ -112,7 +112,7 @@ class URLRequest {
   // whatever the request says: a bound set here only lowers it.
   static constexpr std::int64_t kLongestAnswerInMemory = std::int64_t{128} << 20;
   // The most a download's whole entity may hold when its request names no
-  // bound (a watermarked copy, a ticket without a size): an answer without
+  // bound (a document or a copy whose size nothing told): an answer without
   // end never fills the disk.
   static constexpr std::int64_t kLongestDownload = std::int64_t{1} << 30;
   // The most bytes of an answer a data task reads (0: kLongestAnswerInMemory),

@@ -1,5 +1,7 @@
 #include "platform/foundation/URLSession.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -223,10 +225,25 @@ const char* kLastModifiedKey = "ResumeLastModified";
 const char* kEntityLengthKey = "ResumeEntityLength";
 const char* kHeadersKey = "ResumeRequestHeaders";
 const char* kAnswerLimitKey = "ResumeAnswerLengthLimit";
+const char* kPartialDeviceKey = "ResumePartialDevice";
+const char* kPartialInodeKey = "ResumePartialInode";
+const char* kPartialSizeKey = "ResumePartialSize";
+const char* kPartialModifiedKey = "ResumePartialModified";
 
 // A text of the resume data; nothing when missing or of another kind.
 std::string textAt(const Value& dict, const char* key) { return textOfTextOrBytes(dict[key]).value_or(""); }
 }  // namespace
+
+bool isOwnPartial(const std::string& path, const PartialIdentity& identity) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
+  if (static_cast<std::uint64_t>(st.st_dev) != identity.device ||
+      static_cast<std::uint64_t>(st.st_ino) != identity.inode)
+    return false;
+  if (identity.size && static_cast<std::uint64_t>(st.st_size) != *identity.size) return false;
+  const std::int64_t modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return !identity.modifiedNanos || modified == *identity.modifiedNanos;
+}
 
 Data encodeResumeData(const ResumeInfo& info) {
   Dictionary dict;
@@ -237,6 +254,14 @@ Data encodeResumeData(const ResumeInfo& info) {
   if (!info.lastModified.empty()) dict.set(kLastModifiedKey, textOrBytesValue(info.lastModified));
   if (info.entityLength > 0) dict.set(kEntityLengthKey, Value(static_cast<long long>(info.entityLength)));
   if (info.answerLimit > 0) dict.set(kAnswerLimitKey, Value(static_cast<long long>(info.answerLimit)));
+  if (info.partial) {
+    // Kept bit for bit: a device or an inode may use the top bit.
+    dict.set(kPartialDeviceKey, Value(static_cast<long long>(info.partial->device)));
+    dict.set(kPartialInodeKey, Value(static_cast<long long>(info.partial->inode)));
+    if (info.partial->size) dict.set(kPartialSizeKey, Value(static_cast<long long>(*info.partial->size)));
+    if (info.partial->modifiedNanos)
+      dict.set(kPartialModifiedKey, Value(static_cast<long long>(*info.partial->modifiedNanos)));
+  }
   // Resume data ends up in files; credentials stay out of it.
   HTTPHeaderFields fields = info.headers;
   removeCredentialFields(fields);
@@ -245,6 +270,13 @@ Data encodeResumeData(const ResumeInfo& info) {
     if (PropertyList::isValidPropertyList(Value(n))) headers.set(n, textOrBytesValue(v));
   dict.set(kHeadersKey, Value(std::move(headers)));
   return PropertyList::dataWithPropertyList_format(Value(std::move(dict)), PropertyListFormat::XML).value_or(Data());
+}
+
+bool resumeDataPartialHolds(const ResumeInfo& info) {
+  const std::string path = Sandbox::temporaryDirectory() + "/" + info.tempFileName;
+  if (!info.partial || !isOwnPartial(path, *info.partial)) return false;
+  const auto size = File::ownFileSize(path);
+  return size && static_cast<std::int64_t>(*size) >= info.bytesReceived;
 }
 
 // Through the bounded property-list reader: resume data comes back from
@@ -269,6 +301,17 @@ std::optional<ResumeInfo> parseResumeData(const Data& data) {
   if (const Value& headers = dict[kHeadersKey]; headers.isDictionary())
     for (const auto& [name, value] : headers.dictionary())
       if (auto text = textOfTextOrBytes(value)) info.headers.set(name, *text);
+  if (const Value &device = dict[kPartialDeviceKey], &inode = dict[kPartialInodeKey];
+      device.isInteger() && inode.isInteger()) {
+    PartialIdentity partial;
+    partial.device = static_cast<std::uint64_t>(device.integerValue());
+    partial.inode = static_cast<std::uint64_t>(inode.integerValue());
+    if (const Value& size = dict[kPartialSizeKey]; size.isInteger() && size.integerValue() >= 0)
+      partial.size = static_cast<std::uint64_t>(size.integerValue());
+    if (const Value& modified = dict[kPartialModifiedKey]; modified.isInteger())
+      partial.modifiedNanos = modified.integerValue();
+    info.partial = partial;
+  }
   if (info.url.empty() || info.url.find('\0') != std::string::npos || !isSafeFileName(info.tempFileName) || n < 0 || n >= (std::int64_t{1} << 62) ||
       (info.etag.empty() && info.lastModified.empty()))
     return std::nullopt;
@@ -345,7 +388,13 @@ void persistTask(TaskState& t) {
       if (const auto modified = File::ownFileModifiedNanos(*t.uploadFile)) j["uploadModified"] = *modified;
     }
   }
-  if (!t.filePath.empty()) j["file"] = std::filesystem::path(t.filePath).filename().string();
+  if (!t.filePath.empty()) {
+    j["file"] = std::filesystem::path(t.filePath).filename().string();
+    if (t.partial) {
+      j["fileDevice"] = t.partial->device;
+      j["fileInode"] = t.partial->inode;
+    }
+  }
   j["etag"] = t.etag;
   j["lastModified"] = t.lastModified;
   j["length"] = t.entityLength;
@@ -429,6 +478,9 @@ std::optional<TaskRecord> parseTaskRecord(std::string_view text) {
     r.uploadModified = modified->get<std::int64_t>();
   }
   if (auto file = field("file"); file && isSafeFileName(*file)) r.fileName = *file;
+  if (auto device = j.find("fileDevice"), inode = j.find("fileInode");
+      device != j.end() && inode != j.end() && device->is_number_unsigned() && inode->is_number_unsigned())
+    r.partial = PartialIdentity{device->get<std::uint64_t>(), inode->get<std::uint64_t>(), std::nullopt, std::nullopt};
   r.etag = field("etag").value_or("");
   r.lastModified = field("lastModified").value_or("");
   r.description = field("description").value_or("");
@@ -478,12 +530,18 @@ std::vector<std::shared_ptr<URLSessionTask>> restoreTasks(const std::shared_ptr<
     }
     if (!record->fileName.empty()) {
       std::string path = Sandbox::temporaryDirectory() + "/" + record->fileName;
-      if (auto size = File::ownFileSize(path)) {
+      // Only the file the task made goes on: its length is what it took in
+      // before the end came.
+      const auto size =
+          record->partial && isOwnPartial(path, *record->partial) ? File::ownFileSize(path) : std::nullopt;
+      if (size) {
         s->filePath = path;
         s->fileBytes = static_cast<std::int64_t>(*size);
+        s->partial = record->partial;
       } else {
-        // Whatever stands there is none of the session's: the task starts
-        // from the first byte.
+        // Whatever stands there is none of the session's (another file, a
+        // link to one or from one): that name goes, what it named stays, and
+        // the task starts from the first byte.
         std::filesystem::remove(path, ec);
       }
     }
@@ -1092,6 +1150,11 @@ std::vector<std::string> URLSession::backgroundSessionIdentifiersWithPendingEven
     if (!reg.cores.count(id)) out.push_back(id);
   }
   return out;
+}
+
+bool URLSession::resumeDataGoesOn(const Data& resumeData) {
+  auto info = detail::parseResumeData(resumeData);
+  return info && detail::resumeDataPartialHolds(*info);
 }
 
 void URLSession::removeUnclaimedPartialDownloads(const std::set<std::string>& claimed) {

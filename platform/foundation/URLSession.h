@@ -200,11 +200,16 @@ class URLSession : public std::enable_shared_from_this<URLSession> {
                                                                       DownloadTaskCompletionHandler completionHandler);
   URLSessionDownloadTaskPtr downloadTaskWithURL(const std::string& url);
   // Resumes with a byte range and the validator kept in the data; when the
-  // server's file changed (or the partial file is gone) the task fails and
-  // the download must start again.
+  // server's file changed (or the partial file is gone, or is no longer the
+  // one its task left) the task fails and the download must start again.
   URLSessionDownloadTaskPtr downloadTaskWithResumeData(const Data& resumeData);
   URLSessionDownloadTaskPtr downloadTaskWithResumeData_completionHandler(
       const Data& resumeData, DownloadTaskCompletionHandler completionHandler);
+  // Whether a task made from the resume data would go on from it: the data
+  // is readable and names a partial file that is still the very one its
+  // task left (no other file, no link to one or from one, as long and as
+  // last written), with every byte the data counts.
+  static bool resumeDataGoesOn(const Data& resumeData);
 
   // On the delegate queue: the tasks not yet completed.
   void getTasksWithCompletionHandler(

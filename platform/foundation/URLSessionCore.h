@@ -59,6 +59,19 @@ using Event = std::function<void(const URLSessionPtr&)>;
 inline constexpr const char* kCredentialFields[] = {"Authorization", "Cookie", "Proxy-Authorization"};
 void removeCredentialFields(HTTPHeaderFields& fields);
 
+// Which file a download's partial data is: the one its task made, known by
+// where it lies on its volume, and, once the task has let it go, how long
+// it was and when it was last written then.
+struct PartialIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::optional<std::uint64_t> size;
+  std::optional<std::int64_t> modifiedNanos;
+};
+// The file at `path` is that partial: a file of its own (not a link, and no
+// other name for it), the same one, as long and as last written as told.
+bool isOwnPartial(const std::string& path, const PartialIdentity& identity);
+
 // What a download resumes from.
 struct ResumeInfo {
   std::string url;
@@ -69,6 +82,7 @@ struct ResumeInfo {
   std::int64_t entityLength = -1;  // of the whole entity when the bytes were fetched; -1 unknown
   std::int64_t answerLimit = 0;    // the original request's answerLengthLimit
   HTTPHeaderFields headers;  // of the original request
+  std::optional<PartialIdentity> partial;  // nothing: no partial can be its own
 };
 
 // Progress reaches the delegate in coalesced events: one once a MiB has
@@ -91,6 +105,9 @@ std::uint64_t readAheadAdvisedBytes();
 
 std::optional<ResumeInfo> parseResumeData(const Data& data);
 Data encodeResumeData(const ResumeInfo& info);
+// The partial file the resume data names is there as its task left it,
+// with every byte the data counts.
+bool resumeDataPartialHolds(const ResumeInfo& info);
 
 struct TaskState {
   TaskState();
@@ -159,6 +176,8 @@ struct TaskState {
   int writeErrno = 0;  // why the file could not be made or written
   std::string filePath;
   std::int64_t fileBytes = 0;
+  std::optional<PartialIdentity> partial;  // of the file at filePath, once made or taken on
+  bool partialNotOwn = false;  // the file found at filePath is another: the download starts again
   std::string etag, lastModified;
   std::int64_t entityLength = -1;  // of the whole entity, from its 2xx answer; -1 unknown
   bool fileKept = false;  // the partial file belongs to resume data now
@@ -317,6 +336,7 @@ struct TaskRecord {
   std::optional<FileRange> uploadRange;
   std::optional<std::int64_t> uploadModified;
   std::string fileName;  // of the partial file in the temporary folder, or empty
+  std::optional<PartialIdentity> partial;  // of that file, as the task made it
   std::string etag, lastModified, description;
   std::int64_t entityLength = -1;  // the document's full length, when known
 };

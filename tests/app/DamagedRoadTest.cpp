@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -89,9 +91,12 @@ struct Ran {
   std::string err;
 };
 
-class DamagedRoadTest : public testing::TestWithParam<Row> {
+// The program's runs on a road: the first makes its files, the relaunch
+// takes the road again. The row's first element is the road.
+template <class Param>
+class RoadRuns : public testing::TestWithParam<Param> {
  protected:
-  DamagedRoadTest() {
+  RoadRuns() : road_(std::get<0>(this->GetParam())) {
     corvane::test::TestCorvaneOptions options =
         isOld() ? corvane::test::oldGenerationServer() : corvane::test::TestCorvaneOptions{};
     options.https = true;
@@ -134,14 +139,18 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
                                            home + "/Documents/Data.txt"));
   }
 
-  std::string command(const std::string& n) const {
-    return "SSL_CERT_FILE=" + quoted(ca) + " timeout 120 " + quoted(CORVANE_PROGRAM) + " --home " + quoted(home) +
-           " --virtual-clock --resources " + quoted(package) + " > " + quoted(dir.file("out-" + n)) + " 2> " +
-           quoted(dir.file("err-" + n));
+  // A run that is to be killed has no time-out of its own: the program is
+  // the very process the killer ends.
+  std::string command(const std::string& n, bool timed = true) const {
+    return "SSL_CERT_FILE=" + quoted(ca) + (timed ? " timeout 120 " : " ") + quoted(CORVANE_PROGRAM) + " --home " +
+           quoted(home) + " --virtual-clock --resources " + quoted(package) + " > " + quoted(dir.file("out-" + n)) +
+           " 2> " + quoted(dir.file("err-" + n));
   }
+  // Its exit status, or the negated signal that ended it.
   Ran ended(FILE* p, const std::string& n) {
     const int st = pclose(p);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, textOf(dir.file("out-" + n)), textOf(dir.file("err-" + n))};
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? -WTERMSIG(st) : -1, textOf(dir.file("out-" + n)),
+            textOf(dir.file("err-" + n))};
   }
   // A run of the script to its end.
   Ran runScript(const std::string& script) {
@@ -151,20 +160,30 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
     return p ? ended(p, n) : Ran{};
   }
   // A run typed line by line: `lines`, then, once the hold caught its
-  // request, `then` and "quit".
-  // With `partial`, "quit" waits until the download's partial file holds
+  // request, `then` and "quit", or with `killed` nothing more: the program
+  // is ended as the system ends a process (SIGKILL), nothing of it runs any
+  // more.
+  // With `partial`, the end waits until the download's partial file holds
   // some of what the storage sent.
   Ran runUntilHeld(const std::string& lines, const corvane::test::TestServer::Hold& hold, const std::string& then,
-                   bool partial = false) {
+                   bool partial = false, bool killed = false) {
     const std::string n = std::to_string(++runs);
-    FILE* p = popen(command(n).c_str(), "w");
+    const std::string pidFile = dir.file("pid-" + n);
+    FILE* p =
+        popen((killed ? "echo $$ > " + quoted(pidFile) + "; exec env " + command(n, false) : command(n)).c_str(), "w");
     if (!p) return {};
     std::fputs(lines.c_str(), p);
     std::fflush(p);
     bool held = hold.waitUntilHeld(1, std::chrono::duration_cast<std::chrono::milliseconds>(kBound));
     if (held && partial) held = partialHoldsBytes();
-    std::fputs((then + "quit\n").c_str(), p);
-    std::fflush(p);
+    if (killed) {
+      // Not yet waited for, the process keeps its id even once it ended.
+      const pid_t pid = static_cast<pid_t>(std::stol("0" + textOf(pidFile)));
+      if (pid > 0) ::kill(pid, SIGKILL);
+    } else {
+      std::fputs((then + "quit\n").c_str(), p);
+      std::fflush(p);
+    }
     Ran r = ended(p, n);
     if (!held) r.status = -2;
     return r;
@@ -201,7 +220,7 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
     switch (road()) {
       case KeptRoad::Downloading: {
         auto hold = server->holdStorage(download.docid, kInBeforeQuit);
-        r = runUntilHeld(toDownload, hold, "", true);
+        r = runUntilHeld(toDownload, hold, "", true, killedAtTheHold);
         hold.drop();
         break;
       }
@@ -210,7 +229,7 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
         r = runUntilHeld(std::string(corvane::test::kOldSignInScript) +
                              "tap text:Alice\nidle\nlongpress text:zz-transfer.bin\nidle\ntap 更多操作...\nidle\n"
                              "panel 1\nwait 1\n",
-                         hold, "", true);
+                         hold, "", true, killedAtTheHold);
         hold.drop();
         break;
       }
@@ -241,7 +260,8 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
         r = runScript(std::string(corvane::test::kOldSignInScript) + "tap text:Alice\nidle\ndump\n");
         break;
     }
-    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    const bool killed = killedAtTheHold && (road() == KeptRoad::Downloading || road() == KeptRoad::OldDownloading);
+    ASSERT_EQ(r.status, killed ? -SIGKILL : 0) << r.err << r.out;
     if (road() == KeptRoad::Thumbnail || road() == KeptRoad::OldThumbnail) {
       ASSERT_NO_FATAL_FAILURE(expectThumbnailDrawn(r.out));
     }
@@ -317,7 +337,7 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
     return {};
   }
 
-  KeptRoad road() const { return std::get<0>(GetParam()); }
+  KeptRoad road() const { return road_; }
   bool isOld() const {
     return road() == KeptRoad::OldDownloading || road() == KeptRoad::OldUploading || road() == KeptRoad::OldThumbnail;
   }
@@ -330,7 +350,13 @@ class DamagedRoadTest : public testing::TestWithParam<Row> {
   std::unique_ptr<TestCorvane> server;
   corvane::test::OrgEntry download;
   int runs = 0;
+  // The first run's download is ended by a kill, not by a quit (the
+  // download roads that quit while their answer is half in).
+  bool killedAtTheHold = false;
+  const KeptRoad road_;
 };
+
+class DamagedRoadTest : public RoadRuns<Row> {};
 
 TEST_P(DamagedRoadTest, TheRelaunchTakesTheRoadAgainWithWhatWasDamagedMadeAgain) {
   const Damage damage = std::get<1>(GetParam());
@@ -386,6 +412,96 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedRoadTest,
                          [](const auto& info) {
                            return std::string(nameOf(std::get<0>(info.param))) + "_" +
                                   corvane::test::testNameOf(corvane::test::nameOf(std::get<1>(info.param)));
+                         });
+
+// What stands in the place of a download's partial file when the next run
+// comes: the file itself (it goes on from its bytes), a hard link to
+// another file, the file with another name besides (elsewhere), or another
+// file moved there. A run goes on only in the very file it made: in any
+// other case the download starts again from its first byte, and the other
+// file keeps its bytes.
+enum class PartialSwap { Kept, HardLinkToAnother, AnotherNameForIt, AnotherFileInItsPlace };
+const char* nameOf(PartialSwap swap) {
+  switch (swap) {
+    case PartialSwap::Kept: return "Kept";
+    case PartialSwap::HardLinkToAnother: return "HardLinkToAnother";
+    case PartialSwap::AnotherNameForIt: return "AnotherNameForIt";
+    case PartialSwap::AnotherFileInItsPlace: return "AnotherFileInItsPlace";
+  }
+  return "";
+}
+using SwapRow = std::tuple<KeptRoad, PartialSwap>;
+
+class ReplacedPartialTest : public RoadRuns<SwapRow> {
+ protected:
+  ReplacedPartialTest() { killedAtTheHold = true; }
+
+  // The one partial download file of the home's temporary folder.
+  std::optional<std::string> partialFile() const {
+    std::optional<std::string> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(home + "/tmp", ec))
+      if (e.path().filename().string().starts_with("download-")) {
+        if (found) return std::nullopt;
+        found = e.path().string();
+      }
+    return found;
+  }
+};
+
+TEST_P(ReplacedPartialTest, TheRelaunchGoesOnOnlyInThePartialFileItsDownloadMade) {
+  const PartialSwap swap = std::get<1>(GetParam());
+  ASSERT_NO_FATAL_FAILURE(makeTheFiles());
+  const auto partial = partialFile();
+  ASSERT_TRUE(partial) << "one partial file";
+  const std::string kept = textOf(*partial);
+  ASSERT_FALSE(kept.empty());
+  // Another file of the same length and other bytes, the person's own.
+  const std::string other = dir.file("other.bin");
+  const std::string otherBytes = corvane::test::garbageBytes(kept.size());
+  switch (swap) {
+    case PartialSwap::Kept: break;
+    case PartialSwap::HardLinkToAnother:
+      std::ofstream(other, std::ios::binary) << otherBytes;
+      fs::remove(*partial);
+      fs::create_hard_link(other, *partial);
+      break;
+    case PartialSwap::AnotherNameForIt: fs::create_hard_link(*partial, other); break;
+    case PartialSwap::AnotherFileInItsPlace: {
+      const std::string moved = home + "/tmp/moved-in";
+      std::ofstream(moved, std::ios::binary) << otherBytes;
+      fs::rename(moved, *partial);
+      break;
+    }
+  }
+  const std::size_t asked = server->storageRequests(download.docid).size();
+
+  ASSERT_NO_FATAL_FAILURE(takeTheRoadAgain());
+  const auto requests = server->storageRequests(download.docid);
+  ASSERT_GT(requests.size(), asked);
+  if (swap == PartialSwap::Kept) {
+    EXPECT_EQ(requests[asked].header("Range"), "bytes=" + std::to_string(kept.size()) + "-")
+        << "went on from its bytes";
+  } else {
+    for (std::size_t i = asked; i < requests.size(); ++i)
+      EXPECT_EQ(requests[i].header("Range"), "") << "went on in a file not its own";
+  }
+  if (swap == PartialSwap::HardLinkToAnother) {
+    EXPECT_TRUE(textOf(other) == otherBytes) << "the other file changed";
+  }
+  if (swap == PartialSwap::AnotherNameForIt) {
+    EXPECT_TRUE(textOf(other) == kept) << "the other name's file changed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, ReplacedPartialTest,
+                         testing::Combine(testing::Values(KeptRoad::Downloading, KeptRoad::DownloadPaused,
+                                                          KeptRoad::OldDownloading),
+                                          testing::Values(PartialSwap::Kept, PartialSwap::HardLinkToAnother,
+                                                          PartialSwap::AnotherNameForIt,
+                                                          PartialSwap::AnotherFileInItsPlace)),
+                         [](const auto& info) {
+                           return std::string(nameOf(std::get<0>(info.param))) + "_" + nameOf(std::get<1>(info.param));
                          });
 
 }  // namespace damaged_roads

@@ -466,9 +466,9 @@ class TestCorvane {
   void setStorageIgnoresRanges(bool ignores);
   // Set: the storage answers every read, of a range or not, with 200 and
   // the object from its first byte, and sends on past its end
-  // (ServerResponse::RunOn: without a length, or telling one of its own), as
-  // a storage that ignores ranges and never ends its answer does; nothing:
-  // as asked.
+  // (ServerResponse::RunOn: without a length, chunked or ending with the
+  // connection, or telling one of its own), as a storage that ignores ranges
+  // and never ends its answer does; nothing: as asked.
   void setStorageRunsOn(std::optional<ServerResponse::RunOn> runsOn);
   // On: the storage answers a read of a range with a 206 of the whole object
   // ("bytes 0-…/size"), not the range asked, as a proxy that mends ranges

@@ -1014,7 +1014,11 @@ struct TestServer::Impl {
         std::lock_guard<std::mutex> lock(mu);
         if (stopping) return false;
       }
-      if (offset >= runOn.cutAfter) return false;
+      if (offset >= runOn.cutAfter) {
+        if (!runOn.closeDelimited) return false;
+        sink.done();
+        return true;
+      }
       std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(runOn.cutAfter - offset, filler->size()));
       const char* data = filler->data();
       if (offset < own) {
@@ -1031,7 +1035,12 @@ struct TestServer::Impl {
       ns::ActivityToken::noteProgress();
       return true;
     };
-    if (runOn.toldLength) {
+    if (runOn.closeDelimited) {
+      res.set_header("Connection", "close");
+      res.set_content_provider(contentType, [produce](std::size_t offset, httplib::DataSink& sink) mutable {
+        return produce(offset, sink);
+      });
+    } else if (runOn.toldLength) {
       res.set_content_provider(static_cast<std::size_t>(*runOn.toldLength), contentType,
                                [produce](std::size_t offset, std::size_t, httplib::DataSink& sink) mutable {
                                  return produce(offset, sink);

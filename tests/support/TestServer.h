@@ -111,10 +111,12 @@ struct ServerResponse {
   // past what was asked: filler follows them until `cutAfter` bytes went in
   // all, when the connection ends (a test's own bound on what a client that
   // never stops reading takes); the head tells `toldLength` (nothing: no
-  // length, the body chunked).
+  // length, the body chunked, or with `closeDelimited` not even chunked:
+  // the body ends, whole, where the connection does).
   struct RunOn {
     std::optional<std::uint64_t> toldLength;
     std::uint64_t cutAfter = 0;
+    bool closeDelimited = false;
   };
   std::optional<RunOn> runOn;
 

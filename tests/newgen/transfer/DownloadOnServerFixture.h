@@ -14,6 +14,7 @@
 #include "platform/foundation/URL.h"
 #include "tests/newgen/StoreOnTestServer.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/support/DownloadBoundRows.h"
 #include "tests/support/TestCorvane.h"
 
 class DownloadOnServerFixture : public DownloadFixture {
@@ -47,6 +48,14 @@ class DownloadOnServerFixture : public DownloadFixture {
   // The record of a hosted file as the download list makes it: downloading,
   // the list's name, nothing known yet of size and revision.
   std::shared_ptr<DocDownload> recordOf(const corvane::test::OrgEntry& file) { return download(file.docid, file.name); }
+
+  // The record the store makes for a hosted file's entry as a listing gave
+  // it (its name and size), as an open or a download from the list does.
+  std::shared_ptr<DocDownload> recordFromEntry(const corvane::test::OrgEntry& file) {
+    return corvane::test::recordFromEntry(file, context_, [this](const std::shared_ptr<DocRelation>& relation) {
+      store_->creatOrUpdateDocDownload(relation);
+    });
+  }
 
   // What the downloader does.
   std::shared_ptr<PXDDownloadRequest> start(const std::shared_ptr<DocDownload>& record) {

@@ -68,14 +68,16 @@ class DiesWithTheBytesOnDisk : public PXDDownloadRequest {
     if (expected <= 0 || total < expected) return;
     dieNow();
   }
-  // What the sandbox holds now is kept, and nothing after it happens.
+  // What the sandbox holds now is kept, and nothing after it happens. The
+  // partial files are kept as the very files they are (another name for
+  // each), as a dead process leaves them.
   void dieNow() {
     std::error_code ec;
     fs::remove_all(kept, ec);
     fs::create_directories(kept + "/tmp", ec);
     fs::copy(sessionsFolder(), kept + "/sessions", fs::copy_options::recursive, ec);
     for (const auto& [name, size] : temporaryFiles())
-      fs::copy_file(ns::Sandbox::temporaryDirectory() + "/" + name, kept + "/tmp/" + name, ec);
+      fs::create_hard_link(ns::Sandbox::temporaryDirectory() + "/" + name, kept + "/tmp/" + name, ec);
     died = true;
   }
   void URLSession_downloadTask_didFinishDownloadingToURL(const std::shared_ptr<ns::URLSession>& session,
@@ -93,9 +95,11 @@ class DiesWithTheBytesOnDisk : public PXDDownloadRequest {
     std::error_code ec;
     fs::remove_all(sessionsFolder(), ec);
     fs::copy(kept + "/sessions", sessionsFolder(), fs::copy_options::recursive, ec);
-    for (const auto& entry : fs::directory_iterator(kept + "/tmp", ec))
-      fs::copy_file(entry.path(), ns::Sandbox::temporaryDirectory() + "/" + entry.path().filename().string(),
-                    fs::copy_options::overwrite_existing, ec);
+    for (const auto& entry : fs::directory_iterator(kept + "/tmp", ec)) {
+      const std::string place = ns::Sandbox::temporaryDirectory() + "/" + entry.path().filename().string();
+      fs::remove(place, ec);
+      fs::rename(entry.path(), place, ec);
+    }
   }
 
   std::string kept = ns::Sandbox::home() + "/at-death";
@@ -221,6 +225,24 @@ class DownloadStorageFaultTest : public DownloadOnServerFixture {
   void clearNotices() {
     std::lock_guard lock(noticesMutex_);
     notices_.clear();
+  }
+  // The road of the download table: the list's record of the entry, each
+  // start run until it stops.
+  corvane::test::DownloadRoad tableRoad() {
+    corvane::test::DownloadRoad road;
+    road.record = [&](const OrgEntry& file) { return recordFromEntry(file); };
+    road.runToItsEnd = [&](const std::shared_ptr<DocDownload>& record) {
+      record->setStatus(statusValue(DocDownloadStatus::Downloading));
+      start(record);
+      waitUntilItStops(record);
+      store_->setDocDownload_downloading(nullptr);
+    };
+    road.finished = [&](const std::shared_ptr<DocDownload>& record) {
+      return record->status() == statusValue(DocDownloadStatus::Finished);
+    };
+    road.cacheFile = [](const std::shared_ptr<DocDownload>& record) { return cacheFileOf(record); };
+    road.toldCount = [&] { return notices().size(); };
+    return road;
   }
 
   std::mutex noticesMutex_;
@@ -673,35 +695,58 @@ TEST_F(DownloadStorageFaultTest, AnErrorDocumentAnsweredWith200IsNeverTheDocumen
 
 // A resume without a ticket size: a storage error document in place of the
 // rest leaves the partial data as it was (the row pauses, its next start
-// goes on from it); a whole body in place of the rest cannot be checked, so
-// it is not taken either, and the next start asks for the whole file, whose
-// storage length says what it is.
+// goes on from it). A whole body in place of the rest is the document when
+// it is as long as the record knows the document to be (the first answer
+// told its length); when nothing told a length it cannot be checked, so it
+// is not taken, and the next start asks for the whole file, whose storage
+// length says what it is.
 TEST_F(DownloadStorageFaultTest, AResumeWithoutATicketSizeTakesOnlyTheRestAskedFor) {
   constexpr std::uint64_t kSize = 2'000'000;
   constexpr std::size_t kStopAt = 700'000;
-  enum class Answer { ErrorDocument, Whole };
+  enum class Answer { ErrorDocument, Whole, WholeOfNoToldLength };
   int n = 0;
-  for (const Answer answer : {Answer::ErrorDocument, Answer::Whole}) {
-    SCOPED_TRACE(answer == Answer::Whole ? "whole" : "error document");
+  for (const Answer answer : {Answer::ErrorDocument, Answer::Whole, Answer::WholeOfNoToldLength}) {
+    SCOPED_TRACE(answer == Answer::Whole                 ? "whole"
+                 : answer == Answer::WholeOfNoToldLength ? "whole, no length told before"
+                                                         : "error document");
     clearNotices();
     const auto before = temporaryFiles();
     const OrgEntry file = corvane_.addDownloadFile(folder_, "r" + std::to_string(++n) + ".bin", kSize, "r1");
     const std::string object = TestCorvane::storageObjectPath(file.docid);
     corvane_.setTicketSize(file.docid, std::nullopt);
     auto record = recordOf(file);
-    haltAt(Halt::Cut, file, record, kStopAt);
+    if (answer == Answer::WholeOfNoToldLength) {
+      // The first answer tells no length (chunked) and is cut.
+      corvane_.setStorageRunsOn(corvane::test::ServerResponse::RunOn{.toldLength = std::nullopt, .cutAfter = kStopAt});
+      start(record);
+      waitUntilItStops(record);
+      corvane_.setStorageRunsOn(std::nullopt);
+      ASSERT_FALSE(record->dataSize());
+    } else {
+      haltAt(Halt::Cut, file, record, kStopAt);
+      ASSERT_EQ(record->dataSize(), std::optional<std::int64_t>(kSize));
+    }
     const auto left = temporaryFilesBesides(before);
     ASSERT_EQ(left.size(), 1u);
-    if (answer == Answer::Whole) {
-      corvane_.setStorageIgnoresRanges(true);
-    } else {
+    if (answer == Answer::ErrorDocument) {
       corvane_.refuseStorage(object, {.status = 200, .body = TestCorvane::StorageRefusal::Body::Xml, .times = 1});
+    } else {
+      corvane_.setStorageIgnoresRanges(true);
     }
     std::shared_ptr<PXDDownloadRequest> launched;
     goOn(Halt::Cut, record, launched);
     waitUntilItStops(record);
     corvane_.setStorageIgnoresRanges(false);
     EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"), "bytes=" + std::to_string(kStopAt) + "-");
+    if (answer == Answer::Whole) {
+      EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+      EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+      EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+      EXPECT_FALSE(ResumeFile::header(cacheFileOf(record)));
+      EXPECT_TRUE(temporaryFilesBesides(before).empty());
+      corvane_.clearTicketSize(file.docid);
+      continue;
+    }
     EXPECT_NE(record->status(), statusValue(DocDownloadStatus::Finished));
     EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(DownloadCompletion::kToastSizeWrong)});
     EXPECT_FALSE(fs::exists(cacheFileOf(record))) << "nothing of the answer became the document";
@@ -720,7 +765,7 @@ TEST_F(DownloadStorageFaultTest, AResumeWithoutATicketSizeTakesOnlyTheRestAskedF
     EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
     EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
     EXPECT_EQ(corvane_.storage().requestsFor(object).back().header("Range"),
-              answer == Answer::Whole ? "" : "bytes=" + std::to_string(kStopAt) + "-");
+              answer == Answer::ErrorDocument ? "bytes=" + std::to_string(kStopAt) + "-" : "");
     EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
     EXPECT_TRUE(temporaryFilesBesides(before).empty());
     corvane_.clearTicketSize(file.docid);
@@ -1078,45 +1123,55 @@ TEST_F(DownloadStorageFaultTest, ARowWhosePartialDataWentStartsFromTheFirstByte)
   }
 }
 
-// A ticket without a size: the storage's length alone says what the whole
-// file is, whatever the record held before.
-TEST_F(DownloadStorageFaultTest, ATicketWithoutASizeIsCheckedByTheStoragesLength) {
+// A ticket without a size leaves the size the record has from its entry:
+// that size judges the storage's file, which fails as one of the wrong size
+// when it is another (a listing older than the file), and is the document
+// when it agrees.
+TEST_F(DownloadStorageFaultTest, ATicketWithoutASizeLeavesTheRecordsOwnToJudgeTheFile) {
   constexpr std::uint64_t kSize = 300'000;
-  const OrgEntry file = corvane_.addDownloadFile(folder_, "nosize.bin", kSize, "r1");
-  corvane_.setTicketSize(file.docid, std::nullopt);
-  auto record = recordOf(file);
-  record->setDataSize(kSize + 77);  // what an old listing said
-  context_->save();
-  start(record);
-  waitForTheEnd(record);
-  corvane_.clearTicketSize(file.docid);
-  EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
-  EXPECT_EQ(record->dataSize(), std::optional<std::int64_t>(kSize));
-  EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
-  EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+  int n = 0;
+  for (const std::int64_t listed : {static_cast<std::int64_t>(kSize) + 77, static_cast<std::int64_t>(kSize)}) {
+    const bool agrees = listed == static_cast<std::int64_t>(kSize);
+    SCOPED_TRACE(agrees ? "the entry's size agrees" : "the entry's size is another");
+    clearNotices();
+    const auto before = temporaryFiles();
+    const OrgEntry file = corvane_.addDownloadFile(folder_, "nosize" + std::to_string(++n) + ".bin", kSize, "r1");
+    corvane_.setTicketSize(file.docid, std::nullopt);
+    auto record = recordOf(file);
+    record->setDataSize(listed);
+    context_->save();
+    start(record);
+    waitForTheEnd(record);
+    corvane_.clearTicketSize(file.docid);
+    EXPECT_EQ(record->dataSize(), std::optional<std::int64_t>(listed));
+    if (agrees) {
+      EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Finished));
+      EXPECT_TRUE(corvane_.matchesHostedContent(file.docid, cacheFileOf(record)));
+      EXPECT_TRUE(notices().empty()) << testing::PrintToString(notices());
+    } else {
+      EXPECT_EQ(record->status(), statusValue(DocDownloadStatus::Failed));
+      EXPECT_EQ(notices(), std::vector<std::string>{noticeOf(DownloadCompletion::kToastSizeWrong)});
+      EXPECT_FALSE(fs::exists(cacheFileOf(record))) << "the file of another size was kept";
+    }
+    EXPECT_TRUE(temporaryFilesBesides(before).empty());
+    store_->setDocDownload_downloading(nullptr);
+  }
 }
 
 }  // namespace
 
-// ---- what a resume writes
+// ---- what a download writes
 
 // The download table on the new road: a cut row's resume answered by a
 // storage that ignores its Range (the whole again, bytes without end with no
 // length or with one of 2 GiB) or answered right, for a plain document, a
 // watermarked copy and a ticket without a size.
 TEST_F(DownloadStorageFaultTest, AResumeIsReadNoFurtherThanItsDocumentWhateverItsStorageAnswers) {
-  corvane::test::DownloadRoad road;
-  road.record = [&](const OrgEntry& file) { return recordOf(file); };
-  road.runToItsEnd = [&](const std::shared_ptr<DocDownload>& record) {
-    record->setStatus(statusValue(DocDownloadStatus::Downloading));
-    start(record);
-    waitUntilItStops(record);
-    store_->setDocDownload_downloading(nullptr);
-  };
-  road.finished = [&](const std::shared_ptr<DocDownload>& record) {
-    return record->status() == statusValue(DocDownloadStatus::Finished);
-  };
-  road.cacheFile = [](const std::shared_ptr<DocDownload>& record) { return cacheFileOf(record); };
-  road.toldCount = [&] { return notices().size(); };
-  corvane::test::expectResumesBoundedByTheirDocument(corvane_, folder_, road);
+  corvane::test::expectResumesBoundedByTheirDocument(corvane_, folder_, tableRoad());
+}
+
+// The same kinds' first answer running on past what the program knows of
+// them (bytes without end, a longer whole) or answered right.
+TEST_F(DownloadStorageFaultTest, AFirstAnswerIsKeptOnlyWithinWhatIsKnownOfItsDocument) {
+  corvane::test::expectFirstAnswersBoundedByWhatIsKnown(corvane_, folder_, tableRoad());
 }

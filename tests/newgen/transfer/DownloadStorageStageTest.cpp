@@ -173,6 +173,47 @@ TEST_F(DownloadStorageStageTest, CachePathAndNameLimits) {
   }
 }
 
+// The storage request writes no more than the download is known to hold:
+// the ticket's size, else the size the record has from its entry; for a
+// watermarked copy, the length its watermark answer gives with the margin,
+// else nothing (the URL loading's own bound).
+TEST_F(DownloadStorageStageTest, TheStorageAnswerIsBoundedByWhatIsKnownOfTheDownload) {
+  TestServer server;
+  server.putFile("/files/doc", std::string(1000, 'd'));
+  constexpr std::int64_t kMargin = DownloadSteps::kCopyLengthMargin;
+  const struct {
+    const char* what;
+    std::optional<std::int64_t> recordSize;
+    bool watermarkAnswer;
+    std::optional<std::int64_t> answerSize;
+    std::int64_t bound;
+  } cases[] = {
+      {"the ticket's size", 77, false, 4000, 4000},
+      {"a ticket without a size: the record's", 4000, false, std::nullopt, 4000},
+      {"no size known", std::nullopt, false, std::nullopt, 0},
+      {"a small copy: its length and the margin", 4000, true, 2052, 2052 + kMargin},
+      {"a large copy: twice its length", 4000, true, 10 * kMargin, 20 * kMargin},
+      {"a copy of no told length", 4000, true, std::nullopt, 0},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto record = download("gns://L/bound" + std::to_string(++n), "doc.txt");
+    record->setDataSize(c.recordSize);
+    record->setCacheType(c.watermarkAnswer ? 1 : 0);
+    context_->save();
+    auto request = PXDDownloadRequest::initWithDocDownload_withFileType(record, std::nullopt);
+    request->setIsNeedDownloadWaterMark(c.watermarkAnswer);
+    const ns::Array storage{ns::Value("GET"), ns::Value(server.urlForPath("/files/doc"))};
+    ns::Dictionary answer{{"authrequest", ns::Value(storage)}, {"need_watermark", c.watermarkAnswer ? 1 : 0}};
+    if (c.answerSize) answer.set("size", static_cast<long long>(*c.answerSize));
+    request->sendAuthDownloadRequest(answer);
+    ASSERT_NE(store_->downloadingTask(), nullptr);
+    EXPECT_EQ(store_->downloadingTask()->originalRequest()->answerLengthLimit(), c.bound);
+    stopStorageTask(record);
+  }
+}
+
 TEST_F(DownloadStorageStageTest, CacheFileExtensionFollowsTheCopyKind) {
   TestServer server;
   server.putFile("/files/doc", "content");

@@ -87,6 +87,29 @@ class OldDownloadAnswerTest : public OldTransferHubFixture {
     waitFor([&] { return task->state() == ns::NSURLSessionTaskStateCompleted; });
     ns::RunLoop::main().drain();
   }
+  // The road of the download table: the list's record of the entry, each
+  // start run until it stops.
+  corvane::test::DownloadRoad tableRoad() {
+    corvane::test::DownloadRoad road;
+    road.record = [&](const OrgEntry& file) { return recordFromEntry(file); };
+    road.runToItsEnd = [&](const std::shared_ptr<DocDownload>& d) {
+      d->setStatus(statusValue(DocDownloadStatus::Downloading));
+      context_->save();
+      start(d);
+      waitUntilItStops(d);
+    };
+    road.finished = [&](const std::shared_ptr<DocDownload>& d) {
+      return d->status() == statusValue(DocDownloadStatus::Finished);
+    };
+    road.cacheFile = [](const std::shared_ptr<DocDownload>& d) { return cacheFileOf(d); };
+    // Failures come with the crying face; a download's end with the smile.
+    road.toldCount = [&] {
+      const auto told = toldSince(0, 0);
+      return static_cast<std::size_t>(
+          std::count_if(told.begin(), told.end(), [](const std::string& t) { return t.ends_with("|哭脸"); }));
+    };
+    return road;
+  }
   void waitUntilFinished(const std::shared_ptr<DocDownload>& d) {
     waitFor([&] { return d->status() == statusValue(DocDownloadStatus::Finished) && !store().downloadingTask(); });
     ns::RunLoop::main().drain();
@@ -405,25 +428,14 @@ namespace {
 // watermarked copy and a ticket without a size.
 TEST_F(OldDownloadAnswerTest, AResumeIsReadNoFurtherThanItsDocumentWhateverItsStorageAnswers) {
   showHub();
-  corvane::test::DownloadRoad road;
-  road.record = [&](const OrgEntry& file) { return recordOf(file); };
-  road.runToItsEnd = [&](const std::shared_ptr<DocDownload>& d) {
-    d->setStatus(statusValue(DocDownloadStatus::Downloading));
-    context_->save();
-    start(d);
-    waitUntilItStops(d);
-  };
-  road.finished = [&](const std::shared_ptr<DocDownload>& d) {
-    return d->status() == statusValue(DocDownloadStatus::Finished);
-  };
-  road.cacheFile = [](const std::shared_ptr<DocDownload>& d) { return cacheFileOf(d); };
-  // Failures come with the crying face; a download's end with the smile.
-  road.toldCount = [&] {
-    const auto told = toldSince(0, 0);
-    return static_cast<std::size_t>(
-        std::count_if(told.begin(), told.end(), [](const std::string& t) { return t.ends_with("|哭脸"); }));
-  };
-  corvane::test::expectResumesBoundedByTheirDocument(corvane(), folder_, road);
+  corvane::test::expectResumesBoundedByTheirDocument(corvane(), folder_, tableRoad());
+}
+
+// The same kinds' first answer running on past what the program knows of
+// them (bytes without end, a longer whole) or answered right.
+TEST_F(OldDownloadAnswerTest, AFirstAnswerIsKeptOnlyWithinWhatIsKnownOfItsDocument) {
+  showHub();
+  corvane::test::expectFirstAnswersBoundedByWhatIsKnown(corvane(), folder_, tableRoad());
 }
 
 }  // namespace

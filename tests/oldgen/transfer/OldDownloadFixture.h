@@ -16,6 +16,7 @@
 #include "platform/foundation/URL.h"
 #include "tests/newgen/TreeRecords.h"
 #include "tests/oldgen/request/OldRequestFixture.h"
+#include "tests/support/DownloadBoundRows.h"
 
 class OldDownloadFixture : public OldRequestFixture {
  protected:
@@ -59,6 +60,18 @@ class OldDownloadFixture : public OldRequestFixture {
     auto object = cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(T::kEntityName, context_);
     inserted_.push_back(object);
     return std::dynamic_pointer_cast<T>(object);
+  }
+
+  // The record the store makes for a hosted file's entry as a listing gave
+  // it (its name and size), as an open or a download from the list does.
+  std::shared_ptr<DocDownload> recordFromEntry(const corvane::test::OrgEntry& file) {
+    auto d = corvane::test::recordFromEntry(file, context_, [this](const std::shared_ptr<DocRelation>& relation) {
+      inserted_.push_back(relation);
+      inserted_.push_back(relation->docDetail());
+      store().creatOrUpdateDocDownload(relation);
+    });
+    if (d) inserted_.push_back(d);
+    return d;
   }
 
   // The record of a hosted file as the download list makes it: downloading,

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/foundation/File.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/URLSessionCore.h"
@@ -314,7 +315,12 @@ TEST(URLSessionDownloadTest, AResumeTakesWhatTheServersAnswerSaysOfTheBytesKept)
       info.bytesReceived = static_cast<std::int64_t>(f.content.size());
       info.etag = f.server.file(f.path)->etag;
       std::filesystem::create_directories(ns::Sandbox::temporaryDirectory());
-      std::ofstream(ns::Sandbox::temporaryDirectory() + "/" + info.tempFileName, std::ios::binary) << f.content;
+      const std::string whole = ns::Sandbox::temporaryDirectory() + "/" + info.tempFileName;
+      std::ofstream(whole, std::ios::binary) << f.content;
+      const auto version = ns::File::ownFileVersion(whole);
+      ASSERT_TRUE(version);
+      info.partial =
+          ns::detail::PartialIdentity{version->device, version->inode, version->size, version->modifiedNanos};
       resumeData = ns::detail::encodeResumeData(info);
       kept = f.content.size();
     } else {
@@ -420,34 +426,109 @@ TEST(URLSessionDownloadTest, AResumeTakesWhatTheServersAnswerSaysOfTheBytesKept)
   }
 }
 
-// The partial file the resume data names, replaced by a link or a pipe
-// before the resume: the resume writes through neither (what a link names
-// keeps its bytes; a pipe does not stop it), and it ends with the file
-// whole, or with an error.
+// The partial file the resume data names, replaced by a link, a pipe, a
+// hard link to another file or another file moved in, or given another name
+// elsewhere, before the resume: the resume writes into none of them (what a
+// link or the other name names keeps its bytes; a pipe does not stop it),
+// and it ends with the file whole, or with an error.
 TEST(URLSessionDownloadTest, AResumeWritesIntoNothingButItsOwnPartialFile) {
   namespace fs = std::filesystem;
-  for (const bool pipe : {false, true}) {
-    SCOPED_TRACE(pipe ? "pipe" : "link");
+  enum class Swap { Link, Pipe, HardLink, MovedIn, SecondName };
+  const struct {
+    const char* what;
+    Swap swap;
+  } cases[] = {{"link", Swap::Link},
+               {"pipe", Swap::Pipe},
+               {"hard link to another file", Swap::HardLink},
+               {"another file moved in", Swap::MovedIn},
+               {"another name for it elsewhere", Swap::SecondName}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     Fixture f;
     auto resumeData = f.interrupt(400000);
     ASSERT_TRUE(resumeData);
     const std::string partial = f.partialOf(*resumeData);
-    const std::string elsewhere = ns::Sandbox::home() + "/elsewhere-" + std::to_string(pipe);
-    const std::string named = f.content.substr(0, 600000);
-    std::ofstream(elsewhere, std::ios::binary) << named;
-    fs::remove(partial);
-    if (pipe)
-      ASSERT_EQ(::mkfifo(partial.c_str(), 0600), 0);
-    else
-      fs::create_symlink(elsewhere, partial);
+    const std::string elsewhere = ns::Sandbox::home() + "/elsewhere-" + std::to_string(++n);
+    // Another file of the partial's length, or of more, with other bytes.
+    const std::string named = randomBytes(c.swap == Swap::Link ? 600000 : fs::file_size(partial), 77);
+    std::string kept = named;
+    switch (c.swap) {
+      case Swap::Link:
+        std::ofstream(elsewhere, std::ios::binary) << named;
+        fs::remove(partial);
+        fs::create_symlink(elsewhere, partial);
+        break;
+      case Swap::Pipe:
+        fs::remove(partial);
+        ASSERT_EQ(::mkfifo(partial.c_str(), 0600), 0);
+        break;
+      case Swap::HardLink:
+        std::ofstream(elsewhere, std::ios::binary) << named;
+        fs::remove(partial);
+        fs::create_hard_link(elsewhere, partial);
+        break;
+      case Swap::MovedIn:
+        std::ofstream(elsewhere, std::ios::binary) << named;
+        fs::rename(elsewhere, partial);
+        break;
+      case Swap::SecondName:
+        kept = readFile(partial);
+        fs::create_hard_link(partial, elsewhere);
+        break;
+    }
     const auto [location, error] = f.resume(*resumeData);
     if (!error) {
       ASSERT_TRUE(location);
       std::ifstream in(*location, std::ios::binary);
       EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == f.content);
     }
-    std::ifstream in(elsewhere, std::ios::binary);
-    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == named) << "what the link named is unchanged";
+    if (c.swap == Swap::MovedIn) {
+      EXPECT_TRUE(error) << "went on from another file's bytes";
+    } else if (c.swap != Swap::Pipe) {
+      EXPECT_TRUE(readFile(elsewhere) == kept) << "what the other name names is unchanged";
+    }
     fs::remove(partial);
+    fs::remove(elsewhere);
   }
+}
+
+// The partial file made a hard link to another file while its resume is
+// being asked: the answer is not written into what stands there now; the
+// download starts again from its first byte and ends whole, and the other
+// file keeps its bytes.
+TEST(URLSessionDownloadTest, APartialFileSwappedWhileItsResumeIsAskedTakesNoneOfTheRest) {
+  namespace fs = std::filesystem;
+  Fixture f;
+  auto resumeData = f.interrupt(400000);
+  ASSERT_TRUE(resumeData);
+  const std::string partial = f.partialOf(*resumeData);
+  const std::string elsewhere = ns::Sandbox::home() + "/elsewhere-while-asked";
+  const std::string named = randomBytes(fs::file_size(partial), 78);
+  std::ofstream(elsewhere, std::ios::binary) << named;
+  const std::size_t asked = f.server.requestsFor(f.path).size();
+  auto hold = f.server.hold(f.path);
+  std::atomic<bool> done{false};
+  std::optional<std::string> content;
+  ns::ErrorPtr error;
+  auto finished = [&](std::optional<std::string> l, ns::URLResponsePtr, ns::ErrorPtr e) {
+    if (l) content = readFile(*l);
+    error = e;
+    done = true;
+  };
+  f.session->downloadTaskWithResumeData_completionHandler(*resumeData, finished)->resume();
+  ASSERT_TRUE(hold.waitUntilHeld(1));
+  fs::remove(partial);
+  fs::create_hard_link(elsewhere, partial);
+  hold.release();
+  waitUntil([&] { return done.load(); });
+  EXPECT_FALSE(error);
+  EXPECT_TRUE(content == f.content);
+  EXPECT_TRUE(readFile(elsewhere) == named) << "what the link names changed";
+  const auto requests = f.server.requestsFor(f.path);
+  ASSERT_EQ(requests.size(), asked + 2);
+  EXPECT_EQ(requests[asked].header("Range"), "bytes=400000-");
+  EXPECT_EQ(requests.back().header("Range"), "") << "from the first byte";
+  fs::remove(partial);
+  fs::remove(elsewhere);
 }

@@ -37,6 +37,13 @@ TEST(URLSessionResumeDataTest, DamagedResumeDataIsNoneAndTheTaskFailsBeforeSendi
   info.tempFileName = "download-partial.tmp";
   info.bytesReceived = 4096;
   info.etag = "\"e1\"";
+  // The partial file is there: only what the data says stops the resume.
+  const std::string partial = ns::Sandbox::temporaryDirectory() + "/" + info.tempFileName;
+  std::filesystem::create_directories(ns::Sandbox::temporaryDirectory());
+  ASSERT_TRUE(ns::File::writeAtomically(partial, std::string(4096, 'x')));
+  const auto version = ns::File::ownFileVersion(partial);
+  ASSERT_TRUE(version);
+  info.partial = ns::detail::PartialIdentity{version->device, version->inode, version->size, version->modifiedNanos};
   const ns::Data whole = ns::detail::encodeResumeData(info);
   ASSERT_TRUE(ns::detail::parseResumeData(whole)) << "the whole data reads";
   auto good = ns::PropertyList::propertyListWithData(std::span<const std::uint8_t>(whole.data(), whole.size()));
@@ -73,10 +80,6 @@ TEST(URLSessionResumeDataTest, DamagedResumeDataIsNoneAndTheTaskFailsBeforeSendi
       {"the byte count negative", with("NSURLSessionResumeBytesReceived", ns::Value(-5LL))},
       {"no dictionary", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
   };
-  // The partial file is there: only what the data says stops the resume.
-  const std::string partial = ns::Sandbox::temporaryDirectory() + "/" + info.tempFileName;
-  std::filesystem::create_directories(ns::Sandbox::temporaryDirectory());
-  ASSERT_TRUE(ns::File::writeAtomically(partial, std::string(4096, 'x')));
   auto session = ns::URLSession::sessionWithConfiguration(ns::URLSessionConfiguration::defaultSessionConfiguration());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
