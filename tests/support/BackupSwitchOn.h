@@ -23,6 +23,7 @@
 #include "platform/uikit/Switch.h"
 #include "platform/uikit/TableView.h"
 #include "platform/uikit/TableViewCell.h"
+#include "tests/support/TestServer.h"
 
 namespace corvane::test {
 
@@ -37,13 +38,15 @@ inline constexpr SettingsVisitRow kSettingsVisits[] = {{"kept", SettingsVisit::K
 inline void PrintTo(const SettingsVisitRow& row, std::ostream* os) { *os << row.name; }
 
 // The settings pushed, the photo switch turned on and `confirm` picked; a
-// left screen is swiped back from while "正在开启..." shows. Then, before the
+// left screen is swiped back from while "正在开启..." shows (the library's
+// lookup on `vlsp` is held meanwhile, so that the preparation cannot have
+// ended by then, however fast the server answers). Then, before the
 // preparation can have answered, the upload list lays its header out (as
 // its first showing or a scan does). Returns once `ended` (the
 // preparation's end as the engine holds it) or after two minutes; the
 // screen while it is kept, null once it is left.
 template <class Screen, class List>
-std::shared_ptr<Screen> switchPhotosOnThen(const std::shared_ptr<ui::NavigationController>& navigation,
+std::shared_ptr<Screen> switchPhotosOnThen(TestServer& vlsp, const std::shared_ptr<ui::NavigationController>& navigation,
                                            const std::string& confirm, SettingsVisit visit, List& list,
                                            const std::function<bool()>& ended) {
   auto screen = Screen::init();
@@ -51,6 +54,8 @@ std::shared_ptr<Screen> switchPhotosOnThen(const std::shared_ptr<ui::NavigationC
   ui::Automation::settle();
   ui::Automation::toggle(screen->openPhotoSwitch());
   ui::Automation::settle();
+  auto library = vlsp.hold("/file", "getinfobypath", std::nullopt,
+                           [](const ServerRequest& in) { return in.json["namepath"].stringValue().find('/') == std::string::npos; });
   ui::ListAutomation::pickAlertButton(confirm);
   if (!screen->hud() || !screen->hud()->superview())
     throw std::runtime_error(std::string("\"正在开启...\" is not shown: ") + (screen->hud() ? "hidden" : "never made") +
@@ -60,6 +65,7 @@ std::shared_ptr<Screen> switchPhotosOnThen(const std::shared_ptr<ui::NavigationC
     if (navigation->topViewController() == screen) throw std::runtime_error("the settings screen was not left");
     screen = nullptr;
   }
+  library.release();
   list.showAutoSaveHeaderView();
   ui::Automation::settle();
   for (int second = 0; second < 120; ++second) {

@@ -90,7 +90,7 @@ class BackupSwitchOnFaultTest : public UploadListFixture {
   bool photoBackupInTheFile() { return corvane::test::photoBackupInTheFile<PXDUserPathManager>(); }
   std::shared_ptr<PXDAutoSaveSettingController> switchPhotosOn(SettingsVisit visit) {
     return corvane::test::switchPhotosOnThen<PXDAutoSaveSettingController>(
-        navigation_, store_->getLocalizableStringForKey_withTable("确定"), visit, *list_,
+        corvane_.vlsp(), navigation_, store_->getLocalizableStringForKey_withTable("确定"), visit, *list_,
         [this] { return !store_->isAutoSavePhotoOpen() || engine_->uploadPathID().has_value(); });
   }
   bool headerSaysDone() { return corvane::test::backupHeaderSaysDone(*list_); }

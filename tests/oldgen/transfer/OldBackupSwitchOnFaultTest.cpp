@@ -108,7 +108,7 @@ class OldBackupSwitchOnFaultTest : public OldUploadListFixture, public testing::
   bool photoBackupInTheFile() { return corvane::test::photoBackupInTheFile<KMUserPathManager>(); }
   std::shared_ptr<KMAutoSaveSettingController> switchPhotosOn(SettingsVisit visit) {
     return corvane::test::switchPhotosOnThen<KMAutoSaveSettingController>(
-        navigation_, store().getLocalizableStringForKey_withTable("确定"), visit, *list_,
+        vlsp(), navigation_, store().getLocalizableStringForKey_withTable("确定"), visit, *list_,
         [this] { return !store().isAutoSavePhotoOpen() || engine()->uploadPathID().has_value(); });
   }
   bool headerSaysDone() { return corvane::test::backupHeaderSaysDone(*list_); }
