@@ -16,6 +16,11 @@
 // decoded by the browser, several times faster than the viewer's own decoder,
 // up to a size (beyond it the browser holds too much for it). A picture too
 // large to decode within the page's memory is left out, and the page told.
+//
+// No document holds the page: a page's drawing and the reading of its text
+// each cost at most so many steps, however far its forms and patterns fan
+// out, and what lies past them is left out, the page told. A long drawing
+// lets the page's other work run between its slices.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -36,6 +41,143 @@ function moduleNumber(source, name) {
   return found[1];
 }
 
+// What the drawing of a page holds to, in the module that draws.
+const EVALUATOR_HELPERS = `
+// What one page may cost to draw: a step for every operator read, of its
+// content and of all it draws, FORM_STEPS more for a form or a pattern
+// entered, and a step for every AREA_STEP pixels painted. Past its steps the
+// rest of the page is left out, and the page told; so are forms and patterns
+// drawn within one another deeper than NESTING. The reading of its text
+// holds to as many steps of its own.
+const PAGE_STEPS = 1000000;
+const FORM_STEPS = 16;
+const AREA_STEP = 1 << 10;
+const NESTING = 100;
+class PageCut extends Error {}
+function pageWork(task) {
+  if (!task.work) {
+    task.work = {
+      steps: PAGE_STEPS,
+      nesting: 0,
+      told: new Set()
+    };
+  }
+  return task.work;
+}
+function spend(task, steps) {
+  const work = pageWork(task);
+  work.steps -= steps;
+  if (work.steps < 0) {
+    throw new PageCut("the page holds more than its drawing may cost");
+  }
+}
+// What a page left out, told once a page.
+function tellPage(evaluator, task, what) {
+  if (!evaluator || !task || task.terminated) {
+    return;
+  }
+  const work = pageWork(task);
+  if (work.told.has(what)) {
+    return;
+  }
+  work.told.add(what);
+  evaluator.handler.send("UnsupportedFeature", {
+    featureId: what + ":" + (evaluator.pageIndex + 1)
+  });
+}
+function enterNesting(evaluator, task) {
+  const work = pageWork(task);
+  if (work.nesting >= NESTING) {
+    tellPage(evaluator, task, "pageCut");
+    return false;
+  }
+  spend(task, FORM_STEPS);
+  work.nesting++;
+  return true;
+}
+function leaveNesting(task) {
+  pageWork(task).nesting--;
+}
+// The pixels the page's canvas holds, and of those what \`units\` of the
+// space \`ctm\` maps cover.
+function pagePixels(task) {
+  const scale = task.drawnScale || 1;
+  return (task.pageArea || 612 * 792) * scale * scale;
+}
+function paintedPixels(task, units, ctm) {
+  const scale = task.drawnScale || 1;
+  const painted = Math.abs(units * (ctm[0] * ctm[3] - ctm[1] * ctm[2])) * scale * scale;
+  return Number.isFinite(painted) ? Math.min(painted, pagePixels(task)) : pagePixels(task);
+}
+const PAINTING = new Set([_util.OPS.stroke, _util.OPS.closeStroke, _util.OPS.fill, _util.OPS.eoFill, _util.OPS.fillStroke, _util.OPS.eoFillStroke, _util.OPS.closeFillStroke, _util.OPS.closeEOFillStroke]);
+// A picture drawn, as many steps as a form entered; a transparency group
+// (drawn apart, then laid over the page) GROUP_COVER times what it covers;
+// a tiling pattern's cell PATTERN_COVER times its pixels as the page draws
+// it (up to PATTERN_SIDE a side), and a path painted with a pattern as many
+// steps as a form more.
+const PICTURE_STEPS = FORM_STEPS;
+const GROUP_COVER = 4;
+const PATTERN_COVER = 4;
+const PATTERN_SIDE = 3000;
+function cellPixels(task, patternDict) {
+  const scale = task.drawnScale || 1;
+  const matrix = patternDict.getArray("Matrix");
+  const m = Array.isArray(matrix) && matrix.length === 6 ? matrix : _util.IDENTITY_MATRIX;
+  const across = Math.abs(patternDict.get("XStep") * Math.hypot(m[0], m[1]) * scale);
+  const down = Math.abs(patternDict.get("YStep") * Math.hypot(m[2], m[3]) * scale);
+  const pixels = Math.min(PATTERN_SIDE, Math.max(1, across)) * Math.min(PATTERN_SIDE, Math.max(1, down));
+  return Number.isFinite(pixels) ? pixels : PATTERN_SIDE * PATTERN_SIDE;
+}
+function operatorCost(task, fn, operatorList, state) {
+  switch (fn) {
+    case _util.OPS.paintXObject:
+    case _util.OPS.endInlineImage:
+      return PICTURE_STEPS + paintedPixels(task, 1, state.ctm) / AREA_STEP;
+    case _util.OPS.shadingFill:
+      return 1 + 2 * pagePixels(task) / AREA_STEP;
+  }
+  if (!PAINTING.has(fn)) {
+    return 1;
+  }
+  const last = operatorList.length - 1;
+  const box = last >= 0 && operatorList.fnArray[last] === _util.OPS.constructPath ? operatorList.argsArray[last][2] : null;
+  const units = box ? (box[1] - box[0]) * (box[3] - box[2]) : Infinity;
+  const patterned = state.fillColorSpace?.name === "Pattern" || state.strokeColorSpace?.name === "Pattern";
+  return 1 + (patterned ? FORM_STEPS : 0) + paintedPixels(task, units > 0 ? units : 0, state.ctm) / AREA_STEP;
+}
+// A task of the page's, after what waits now: a message, not a timer, which
+// the page's clock may hold.
+function aTurnLater() {
+  if (typeof MessageChannel !== "function") {
+    return Promise.resolve();
+  }
+  return new Promise(resolve => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+// Whether the page's work has had its slot: SLOT_STEPS of its steps since
+// it last let the page's other work run (each level of forms reads its own
+// stream, so the slot is the page's; counted in steps, not by a clock, which
+// the program may hold).
+const SLOT_STEPS = 8192;
+function slotOver(task) {
+  const work = pageWork(task);
+  if (work.slotFrom === undefined || work.slotFrom - work.steps < SLOT_STEPS) {
+    if (work.slotFrom === undefined) {
+      work.slotFrom = work.steps;
+    }
+    return false;
+  }
+  work.slotFrom = work.steps;
+  return true;
+}
+`;
+
 const workerChanges = (source) => [
   {
     why: 'a JPEG, JPEG 2000 or JBIG2 picture names the bytes it decodes, so that they can be read',
@@ -52,7 +194,15 @@ exports.DecodeStream = DecodeStream;`,
 exports.DecodeStream = DecodeStream;`
   },
   {
-    why: 'a form drawn within itself is left out there',
+    why: 'a page\'s drawing knows the scale it is drawn at',
+    find: `        const task = new WorkerTask(\`GetOperatorList: page \${pageIndex}\`);
+        startWorkerTask(task);`,
+    replace: `        const task = new WorkerTask(\`GetOperatorList: page \${pageIndex}\`);
+        task.drawnScale = data.drawnScale;
+        startWorkerTask(task);`
+  },
+  {
+    why: 'a form drawn within itself, or too deep within others, is left out there, and what it draws is placed',
     find: `  async buildFormXObject(resources, xobj, smask, operatorList, task, initialState, localColorSpaceCache) {
     const dict = xobj.dict;
     const matrix = dict.getArray("Matrix");`,
@@ -63,6 +213,17 @@ exports.DecodeStream = DecodeStream;`
       (0, _util.warn)(\`buildFormXObject - a form drawn within itself: "\${id}".\`);
       return;
     }
+    const placed = xobj.dict.getArray("Matrix");
+    if (initialState && Array.isArray(placed) && placed.length === 6) {
+      initialState.ctm = _util.Util.transform(initialState.ctm, placed);
+    }
+    const box = xobj.dict.getArray("BBox");
+    if (xobj.dict.has("Group") && initialState && Array.isArray(box) && box.length === 4) {
+      spend(task, GROUP_COVER * paintedPixels(task, Math.abs((box[2] - box[0]) * (box[3] - box[1])), initialState.ctm) / AREA_STEP);
+    }
+    if (!enterNesting(this, task)) {
+      return;
+    }
     if (id) {
       drawing.add(id);
     }
@@ -70,6 +231,7 @@ exports.DecodeStream = DecodeStream;`
       await this.buildFormXObjectOnce(resources, xobj, smask, operatorList, task, initialState, localColorSpaceCache);
     } finally {
       drawing.delete(id);
+      leaveNesting(task);
     }
   }
   async buildFormXObjectOnce(resources, xobj, smask, operatorList, task, initialState, localColorSpaceCache) {
@@ -77,9 +239,19 @@ exports.DecodeStream = DecodeStream;`
     const matrix = dict.getArray("Matrix");`
   },
   {
-    why: 'a pattern drawn within itself is left out there',
+    why: 'a pattern drawn within itself, or too deep within forms and patterns, is left out there, and what it draws is placed',
     find: `  handleTilingType(fn, color, resources, pattern, patternDict, operatorList, task, localTilingPatternCache) {
-    const tilingOpList = new _operator_list.OperatorList();`,
+    const tilingOpList = new _operator_list.OperatorList();
+    const patternResources = _primitives.Dict.merge({
+      xref: this.xref,
+      dictArray: [patternDict.get("Resources"), resources]
+    });
+    return this.getOperatorList({
+      stream: pattern,
+      task,
+      resources: patternResources,
+      operatorList: tilingOpList
+    }).then(function () {`,
     replace: `  handleTilingType(fn, color, resources, pattern, patternDict, operatorList, task, localTilingPatternCache) {
     const tilingOpList = new _operator_list.OperatorList();
     tilingOpList.formsDrawing = new Set(operatorList.formsDrawing || []);
@@ -89,10 +261,111 @@ exports.DecodeStream = DecodeStream;`
     }
     if (patternDict.objId) {
       tilingOpList.formsDrawing.add(patternDict.objId);
-    }`
+    }
+    if (!enterNesting(this, task)) {
+      return Promise.resolve();
+    }
+    // The page draws each pattern's cell once, and holds it.
+    const cell = cellPixels(task, patternDict);
+    try {
+      spend(task, PATTERN_COVER * cell / AREA_STEP);
+    } catch (ex) {
+      leaveNesting(task);
+      throw ex;
+    }
+    const patternResources = _primitives.Dict.merge({
+      xref: this.xref,
+      dictArray: [patternDict.get("Resources"), resources]
+    });
+    const cellState = new EvalState();
+    const placed = patternDict.getArray("Matrix");
+    if (Array.isArray(placed) && placed.length === 6) {
+      cellState.ctm = _util.Util.transform(cellState.ctm, placed);
+    }
+    return this.getOperatorList({
+      stream: pattern,
+      task,
+      resources: patternResources,
+      operatorList: tilingOpList,
+      initialState: cellState
+    }).finally(() => leaveNesting(task)).then(function () {`
   },
   {
-    why: 'the text of a form read within itself is left out there',
+    why: 'every operator a page\'s drawing reads is counted against the page\'s cost',
+    find: `        operation.args = null;
+        if (!preprocessor.read(operation)) {
+          break;
+        }
+        let args = operation.args;
+        let fn = operation.fn;`,
+    replace: `        operation.args = null;
+        if (!preprocessor.read(operation)) {
+          break;
+        }
+        let args = operation.args;
+        let fn = operation.fn;
+        spend(task, operatorCost(task, fn, operatorList, stateManager.state));`
+  },
+  {
+    why: 'a page past its cost is drawn as far as it got, and told',
+    find: `      if (this.options.ignoreErrors) {
+        this.handler.send("UnsupportedFeature", {
+          featureId: _util.UNSUPPORTED_FEATURES.errorOperatorList
+        });`,
+    replace: `      if (reason instanceof PageCut) {
+        tellPage(this, task, "pageCut");
+        closePendingRestoreOPS();
+        return;
+      }
+      if (this.options.ignoreErrors) {
+        this.handler.send("UnsupportedFeature", {
+          featureId: _util.UNSUPPORTED_FEATURES.errorOperatorList
+        });`
+  },
+  {
+    why: 'every operator the reading of a page\'s text reads is counted against its cost',
+    find: `        args.length = 0;
+        operation.args = args;
+        if (!preprocessor.read(operation)) {
+          break;
+        }`,
+    replace: `        args.length = 0;
+        operation.args = args;
+        if (!preprocessor.read(operation)) {
+          break;
+        }
+        spend(task, 1);`
+  },
+  {
+    why: 'a long drawing or reading lets the page\'s other work run between its time slots',
+    find: `        next(deferred);
+        return;`,
+    count: 2,
+    replace: `        next(aTurnLater());
+        return;`
+  },
+  {
+    why: 'and so does one that reads a long stream',
+    find: `      while (!(stop = timeSlotManager.check())) {`,
+    count: 2,
+    replace: `      while (!(stop = timeSlotManager.check() || slotOver(task))) {`
+  },
+  {
+    why: 'and so does one of many forms, each of which reads little',
+    find: `      task.ensureNotTerminated();
+      timeSlotManager.reset();
+      const operation = {};`,
+    count: 2,
+    replace: `      task.ensureNotTerminated();
+      if (slotOver(task)) {
+        next(aTurnLater());
+        return;
+      }
+      timeSlotManager.reset();
+      const operation = {};`
+  },
+  {
+    why: 'the text of a form read within itself, or too deep within others, is left out there',
     find: `              if (type.name !== "Form") {
                 emptyXObjectCache.set(name, xobj.dict.objId, true);
                 resolveXObject();
@@ -106,7 +379,7 @@ exports.DecodeStream = DecodeStream;`
               }
               const formId = xobj.dict.objId;
               const reading = self.formsReading || (self.formsReading = new Set());
-              if (formId && reading.has(formId)) {
+              if (formId && reading.has(formId) || !enterNesting(null, task)) {
                 resolveXObject();
                 return;
               }
@@ -125,14 +398,35 @@ exports.DecodeStream = DecodeStream;`
               }, rejectXObject);`,
     replace: `              }).then(function () {
                 reading.delete(formId);
+                leaveNesting(task);
                 if (!sinkWrapper.enqueueInvoked) {
                   emptyXObjectCache.set(name, xobj.dict.objId, true);
                 }
                 resolveXObject();
               }, function (reason) {
                 reading.delete(formId);
+                leaveNesting(task);
                 rejectXObject(reason);
               });`
+  },
+  {
+    why: 'a Type 3 font\'s glyphs are read within a cost of their own, whatever the page that first shows them spent',
+    find: `    for (const key of charProcs.getKeys()) {
+      loadCharProcsPromise = loadCharProcsPromise.then(() => {
+        const glyphStream = charProcs.get(key);
+        const operatorList = new _operator_list.OperatorList();
+        return type3Evaluator.getOperatorList({
+          stream: glyphStream,
+          task,`,
+    replace: `    const glyphTask = Object.create(task);
+    glyphTask.work = null;
+    for (const key of charProcs.getKeys()) {
+      loadCharProcsPromise = loadCharProcsPromise.then(() => {
+        const glyphStream = charProcs.get(key);
+        const operatorList = new _operator_list.OperatorList();
+        return type3Evaluator.getOperatorList({
+          stream: glyphStream,
+          task: glyphTask,`
   },
   {
     why: 'a resource walk may leave pictures\' bytes to their drawing',
@@ -192,9 +486,12 @@ exports.DecodeStream = DecodeStream;`
       const objectLoader = new _object_loader.ObjectLoader(this.resources, keys, this.xref, leavingPictures);`
   },
   {
-    why: 'drawing a page reads its pictures as it draws them',
-    find: `    const resourcesPromise = this.loadResources(["ColorSpace", "ExtGState", "Font", "Pattern", "Properties", "Shading", "XObject"]);`,
-    replace: `    const resourcesPromise = this.loadResources(["ColorSpace", "ExtGState", "Font", "Pattern", "Properties", "Shading", "XObject"], true);`
+    why: 'drawing a page reads its pictures as it draws them, and knows the page\'s size',
+    find: `    const contentStreamPromise = this.getContentStream(handler);
+    const resourcesPromise = this.loadResources(["ColorSpace", "ExtGState", "Font", "Pattern", "Properties", "Shading", "XObject"]);`,
+    replace: `    task.pageArea = Math.abs((this.view[2] - this.view[0]) * (this.view[3] - this.view[1]));
+    const contentStreamPromise = this.getContentStream(handler);
+    const resourcesPromise = this.loadResources(["ColorSpace", "ExtGState", "Font", "Pattern", "Properties", "Shading", "XObject"], true);`
   },
   {
     why: 'a page\'s text needs none of its pictures',
@@ -206,7 +503,12 @@ exports.DecodeStream = DecodeStream;`
     return dataPromises.then(([contentStream]) => {`
   },
   {
-    why: 'the drawing has the modules it needs for that',
+    why: 'a tiling pattern names its object, so that the page draws its cell once',
+    find: `  return ["TilingPattern", color, operatorList, matrix, bbox, xstep, ystep, paintType, tilingType];`,
+    replace: `  return ["TilingPattern", color, operatorList, matrix, bbox, xstep, ystep, paintType, tilingType, dict.objId || null];`
+  },
+  {
+    why: 'the drawing has the modules and the bounds it needs for that',
     find: `var _image = __w_pdfjs_require__(63);
 const DefaultPartialEvaluatorOptions = Object.freeze({`,
     replace: `var _image = __w_pdfjs_require__(63);
@@ -329,8 +631,7 @@ function browserDecodedJpeg(image) {
     colorSpaceConversion: "none",
     premultiplyAlpha: "none"
   }).then(bitmap => bitmap, () => null);
-}
-const DefaultPartialEvaluatorOptions = Object.freeze({`
+}` + EVALUATOR_HELPERS + `const DefaultPartialEvaluatorOptions = Object.freeze({`
   },
   {
     why: 'a picture a page draws is read first',
@@ -347,12 +648,23 @@ const DefaultPartialEvaluatorOptions = Object.freeze({`
   },
   {
     why: 'the end of that reading',
-    find: `                (0, _util.warn)(\`getOperatorList - ignoring XObject: "\${reason}".\`);
+    find: `              if (self.options.ignoreErrors) {
+                self.handler.send("UnsupportedFeature", {
+                  featureId: _util.UNSUPPORTED_FEATURES.errorXObject
+                });
+                (0, _util.warn)(\`getOperatorList - ignoring XObject: "\${reason}".\`);
                 return;
               }
               throw reason;
             }));`,
-    replace: `                (0, _util.warn)(\`getOperatorList - ignoring XObject: "\${reason}".\`);
+    replace: `              if (reason instanceof PageCut) {
+                throw reason;
+              }
+              if (self.options.ignoreErrors) {
+                self.handler.send("UnsupportedFeature", {
+                  featureId: _util.UNSUPPORTED_FEATURES.errorXObject
+                });
+                (0, _util.warn)(\`getOperatorList - ignoring XObject: "\${reason}".\`);
                 return;
               }
               throw reason;
@@ -428,6 +740,108 @@ const displayChanges = () => [
     replace: `    if (typeof HTMLElement === "function" && imgData instanceof HTMLElement || !imgData.data) {
       imgToPaint = imgData.bitmap || imgData;
     } else {`
+  },
+  {
+    why: 'a tiling pattern knows its object',
+    find: `    this.tilingType = IR[8];
+    this.color = color;`,
+    replace: `    this.tilingType = IR[8];
+    this.objId = IR[9] || null;
+    this.color = color;`
+  },
+  {
+    why: 'a page draws the cell of each of its tiling patterns once, however many paths it paints with it',
+    find: `    const temporaryPatternCanvas = this.createPatternCanvas(owner);
+    let domMatrix = new DOMMatrix(matrix);
+    domMatrix = domMatrix.translate(temporaryPatternCanvas.offsetX, temporaryPatternCanvas.offsetY);
+    domMatrix = domMatrix.scale(1 / temporaryPatternCanvas.scaleX, 1 / temporaryPatternCanvas.scaleY);
+    const pattern = ctx.createPattern(temporaryPatternCanvas.canvas, "repeat");`,
+    replace: `    const cells = owner.patternCells || (owner.patternCells = new Map());
+    const key = this.objId ? [this.objId, this.color, this.paintType === PaintType.COLORED ? [this.ctx.fillStyle, this.ctx.strokeStyle] : "", this.baseTransform, owner.groupLevel].join("|") : null;
+    let cell = key && cells.get(key);
+    if (!cell) {
+      const temporaryPatternCanvas = this.createPatternCanvas(owner);
+      cell = {
+        pattern: ctx.createPattern(temporaryPatternCanvas.canvas, "repeat"),
+        offsetX: temporaryPatternCanvas.offsetX,
+        offsetY: temporaryPatternCanvas.offsetY,
+        scaleX: temporaryPatternCanvas.scaleX,
+        scaleY: temporaryPatternCanvas.scaleY
+      };
+      if (key) {
+        cells.set(key, cell);
+      }
+    }
+    let domMatrix = new DOMMatrix(matrix);
+    domMatrix = domMatrix.translate(cell.offsetX, cell.offsetY);
+    domMatrix = domMatrix.scale(1 / cell.scaleX, 1 / cell.scaleY);
+    const pattern = cell.pattern;`
+  },
+  {
+    why: 'a page\'s drawing tells the scale it is drawn at, and a drawing at another scale is another',
+    find: `    const intentArgs = this._transport.getRenderingIntent(intent, annotationMode);
+    this.pendingCleanup = false;`,
+    replace: `    const intentArgs = this._transport.getRenderingIntent(intent, annotationMode);
+    intentArgs.drawnScale = viewport.scale * (transform ? Math.hypot(transform[0], transform[1]) : 1);
+    intentArgs.cacheKey += "@" + intentArgs.drawnScale;
+    this.pendingCleanup = false;`
+  },
+  {
+    why: 'the scale goes with the ask for the page\'s drawing',
+    find: `  _pumpOperatorList({
+    renderingIntent,
+    cacheKey
+  }) {
+    const readableStream = this._transport.messageHandler.sendWithStream("GetOperatorList", {
+      pageIndex: this._pageIndex,
+      intent: renderingIntent,
+      cacheKey,`,
+    replace: `  _pumpOperatorList({
+    renderingIntent,
+    cacheKey,
+    drawnScale
+  }) {
+    const readableStream = this._transport.messageHandler.sendWithStream("GetOperatorList", {
+      pageIndex: this._pageIndex,
+      intent: renderingIntent,
+      cacheKey,
+      drawnScale,`
+  },
+  {
+    why: 'a long drawing lets the page\'s other work run between its slices',
+    find: `      Promise.resolve().then(this._nextBound).catch(this._cancelBound);`,
+    replace: `      aTurnLater().then(this._nextBound).catch(this._cancelBound);`
+  },
+  {
+    why: 'a slice of a drawing is so many operations at most, whatever the page\'s clock says',
+    find: `      if (chunkOperations && ++steps > EXECUTION_STEPS) {
+        if (Date.now() > endTime) {`,
+    replace: `      if (chunkOperations && ++steps > EXECUTION_STEPS) {
+        if (Date.now() > endTime || i - (executionStartIdx || 0) > SLICE_OPERATIONS) {`
+  },
+  {
+    why: 'how many',
+    find: `const EXECUTION_STEPS = 10;`,
+    replace: `const EXECUTION_STEPS = 10;
+const SLICE_OPERATIONS = 4096;`
+  },
+  {
+    why: 'what that waits for: a message, not a timer, which the page\'s clock may hold',
+    find: `class InternalRenderTask {`,
+    replace: `function aTurnLater() {
+  if (typeof MessageChannel !== "function") {
+    return Promise.resolve();
+  }
+  return new Promise(resolve => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+class InternalRenderTask {`
   }
 ];
 
@@ -438,10 +852,11 @@ function changed(name, source) {
                     ' (libjs-pdf 2.14.305)');
   const changes = name === 'pdf.worker.js' ? workerChanges(source) : name === 'pdf.js' ? displayChanges(source) : [];
   for (const change of changes) {
-    const at = source.indexOf(change.find);
-    if (at < 0 || source.indexOf(change.find, at + 1) >= 0)
-      throw new Error(name + ': the text to change (' + change.why + ') is not there once');
-    source = source.slice(0, at) + change.replace + source.slice(at + change.find.length);
+    const count = change.count || 1;
+    if (source.split(change.find).length - 1 !== count)
+      throw new Error(name + ': the text to change (' + change.why + ') is not there ' +
+                      (count === 1 ? 'once' : count + ' times'));
+    source = source.split(change.find).join(change.replace);
   }
   return source;
 }

@@ -1,8 +1,10 @@
 // PDFs of pictures held in every way a page holds them, lying wherever in
-// the file, and of forms that name themselves: each read whole or in ranges
-// must draw every page as poppler draws it (PreviewKinds.h checks that).
-// All past a page's first answer (1 MiB), so that a reader in ranges reads
-// them in ranges.
+// the file, and of forms that name themselves; hostile ones, whose forms and
+// patterns fan out past what a page may cost: each read whole or in ranges
+// must draw
+// every page as poppler draws it, or as poppler draws a page it looks like,
+// and say what it left out (PreviewKinds.h checks that). All past a page's
+// first answer (1 MiB), so that a reader in ranges reads them in ranges.
 #pragma once
 
 #include <functional>
@@ -18,7 +20,18 @@ struct PdfPageRow {
   std::function<std::string()> bytes;  // the document (made when asked)
   std::string document = {};           // or one the build made (TestDocuments.h)
   bool keptCopy = false;               // shown as an office document's kept copy
+  // A document whose pages look as this one's do, drawn by poppler in its
+  // place (where poppler would take too long over this one's).
+  std::function<std::string()> looksLike = {};
+  // What the pages say they left out (pagenotes).
+  std::vector<std::string> notes = {};
 };
+
+// What a page of the preview says it could not draw, in English.
+namespace pagenotes {
+inline const std::string kPictureTooLarge = "A picture on this page is too large to show";
+inline const std::string kPartNotShown = "This page holds more than can be drawn; part of it is not shown";
+}  // namespace pagenotes
 
 namespace pdfrows {
 
@@ -84,6 +97,89 @@ inline std::string onePictureAPage(const std::vector<std::pair<std::string, std:
   for (std::size_t i = 0; i < pictures.size(); ++i)
     book.page(drawn("Im1"), "<< " + book.fonts() + " /XObject << /Im1 " + ref(numbers[i]) + " >> >>",
               picturesFirst ? 0 : pageNumbers[i]);
+  return book.bytes();
+}
+
+inline const std::string kFormEntries = "/Type /XObject /Subtype /Form /BBox [0 0 612 792] ";
+
+// One page drawing form 1 of `depth` forms, each drawing the next `fan`
+// times and none itself; the last draws `leaf` `fan` times: fan^depth times
+// in all, from a few KB. `before` bytes of other objects lie ahead of them.
+inline std::string fanningForms(int fan, int depth, const std::string& leaf, std::size_t before = 0) {
+  Book book;
+  const int page = book.objects.reserve();
+  if (before) book.objects.add(PdfObjects::unused(before));
+  std::vector<int> forms;
+  for (int i = 0; i < depth; ++i) forms.push_back(book.objects.reserve());
+  for (int i = 0; i < depth; ++i) {
+    const bool last = i + 1 == depth;
+    std::string content;
+    for (int k = 0; k < fan; ++k) content += last ? leaf + "\n" : "/F Do\n";
+    book.objects.set(forms[i], PdfObjects::stream(kFormEntries + "/Resources << " + book.fonts() +
+                                                      (last ? "" : " /XObject << /F " + ref(forms[i + 1]) + " >>") + " >>",
+                                                  content));
+  }
+  book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " + ref(forms[0]) + " >> >>", page);
+  return book.bytes();
+}
+
+// The square every leaf of fanningForms fills, over and over: drawn in part
+// or whole, the page looks the same.
+inline const std::string kFilledSquare = "0.1 0.5 0.2 rg 100 200 412 400 re f";
+
+// One page drawing form 1 of `depth` forms, each drawing the next once, the
+// last filling kFilledSquare.
+inline std::string nestedForms(int depth, std::size_t before = 0) {
+  Book book;
+  const int page = book.objects.reserve();
+  if (before) book.objects.add(PdfObjects::unused(before));
+  std::vector<int> forms;
+  for (int i = 0; i < depth; ++i) forms.push_back(book.objects.reserve());
+  for (int i = 0; i < depth; ++i) {
+    const bool last = i + 1 == depth;
+    book.objects.set(forms[i], PdfObjects::stream(kFormEntries + (last ? "" : "/Resources << /XObject << /F " +
+                                                                                    ref(forms[i + 1]) + " >> >>"),
+                                                  last ? kFilledSquare : "/F Do"));
+  }
+  book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " + ref(forms[0]) + " >> >>", page);
+  return book.bytes();
+}
+
+// One page drawing form 1 of `depth` forms, each drawing the next `fan`
+// times, the last painting the page with a tiling pattern of squares:
+// fan^depth times in all. With `depth` 0, the page paints it once itself.
+inline std::string fanningPatterns(int fan, int depth, std::size_t before = 0) {
+  Book book;
+  const int page = book.objects.reserve();
+  if (before) book.objects.add(PdfObjects::unused(before));
+  const int pattern = book.objects.add(PdfObjects::stream(
+      "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 40 40] /XStep 40 /YStep 40 /Resources << >>",
+      "0.6 0.2 0.3 rg 0 0 20 20 re f 20 20 20 20 re f"));
+  const std::string painted = "/Pattern cs /P0 scn 60 150 492 500 re f";
+  const std::string patterns = "/Pattern << /P0 " + ref(pattern) + " >>";
+  if (depth == 0) {
+    book.page(painted, "<< " + book.fonts() + " " + patterns + " >>", page);
+    return book.bytes();
+  }
+  std::vector<int> forms;
+  for (int i = 0; i < depth; ++i) forms.push_back(book.objects.reserve());
+  for (int i = 0; i < depth; ++i) {
+    const bool last = i + 1 == depth;
+    std::string content;
+    for (int k = 0; k < fan; ++k) content += last ? painted + "\n" : "/F Do\n";
+    book.objects.set(forms[i], PdfObjects::stream(kFormEntries + "/Resources << " +
+                                                      (last ? patterns : "/XObject << /F " + ref(forms[i + 1]) + " >>") +
+                                                      " >>",
+                                                  content));
+  }
+  book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " + ref(forms[0]) + " >> >>", page);
+  return book.bytes();
+}
+
+// One page drawing `content` once, as the fanning documents look.
+inline std::string drawnOnce(const std::string& content) {
+  Book book;
+  book.page(content, "<< " + book.fonts() + " >>");
   return book.bytes();
 }
 
@@ -219,12 +315,30 @@ inline std::vector<PdfPageRow> pdfPageRows() {
   // of that document.
   rows.push_back({"office-pictures.pdf", {}, "pictures.pdf"});
   rows.push_back({"office-pictures.docx", {}, "pictures.pdf", true});
+
+  // Forms that draw the next ten times, no form itself: a million and ten
+  // million fills from a few KB, each on the one square; a million texts;
+  // a pattern painted a million times; forms ten thousand deep. Each is
+  // drawn as far as the page may cost, and says so.
+  const std::string cut = pagenotes::kPartNotShown;
+  rows.push_back({"forms-fanning-a-million-fills.pdf", [] { return fanningForms(10, 6, kFilledSquare, 5 * kMiB); }, {},
+                  false, [] { return drawnOnce(kFilledSquare); }, {cut}});
+  rows.push_back({"forms-fanning-ten-million-fills.pdf", [] { return fanningForms(10, 7, kFilledSquare, 5 * kMiB); }, {},
+                  false, [] { return drawnOnce(kFilledSquare); }, {cut}});
+  const std::string text = "BT /F1 36 Tf 200 400 Td (Once) Tj ET";
+  rows.push_back({"forms-fanning-a-million-texts.pdf", [=] { return fanningForms(10, 6, text, 5 * kMiB); }, {}, false,
+                  [=] { return drawnOnce(text); }, {cut}});
+  rows.push_back({"patterns-fanning-a-million-times.pdf", [] { return fanningPatterns(10, 6, 5 * kMiB); }, {}, false,
+                  [] { return fanningPatterns(1, 0); }, {cut}});
+  // Poppler draws none of what lies that deep either.
+  rows.push_back({"forms-ten-thousand-deep.pdf", [] { return nestedForms(10000, 5 * kMiB); }, {}, false, {}, {cut}});
+
   return rows;
 }
 
 // The table's rows by what they try: where in the file the pictures lie
-// (and the office program's), how a picture is held, and what the
-// document's objects name (and its many pages).
+// (and the office program's), how a picture is held, what the document's
+// objects name (and its many pages), and what they fan out to.
 inline bool pdfRowOfPlaces(const PdfPageRow& row) {
   return row.name.rfind("pictures-", 0) == 0 || row.name.rfind("office-", 0) == 0;
 }
@@ -233,6 +347,12 @@ inline bool pdfRowOfKinds(const PdfPageRow& row) {
     if (row.name == name) return true;
   return false;
 }
-inline bool pdfRowOfNames(const PdfPageRow& row) { return !pdfRowOfPlaces(row) && !pdfRowOfKinds(row); }
+inline bool pdfRowOfFanning(const PdfPageRow& row) {
+  return row.name.find("-fanning-") != std::string::npos || row.name.find("-deep.") != std::string::npos;
+}
+inline bool pdfRowOfMisplacing(const PdfPageRow& row) { return row.name.rfind("picture-", 0) == 0; }
+inline bool pdfRowOfNames(const PdfPageRow& row) {
+  return !pdfRowOfPlaces(row) && !pdfRowOfKinds(row) && !pdfRowOfFanning(row);
+}
 
 }  // namespace corvane::test

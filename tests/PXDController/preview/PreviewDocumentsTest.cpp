@@ -697,6 +697,14 @@ TEST_F(PreviewDocuments, EveryPageIsDrawnWhateverItsFormsNameAndHoweverManyPages
       [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); }, corvane::test::pdfRowOfNames);
 }
 
+// However far a page's forms and patterns fan out, the page costs so much
+// to draw and no more: it is drawn as far as that, and says so.
+TEST_F(PreviewDocuments, EveryPageIsDrawnOrSaysWhatItLeftOutHoweverFarItsFormsAndPatternsFanOut) {
+  corvane::test::expectEveryPageDrawnAsPopplerDrawsIt(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); },
+      [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); }, corvane::test::pdfRowOfFanning);
+}
+
 // A JPEG the browser decodes as the viewer would (8-bit grey or RGB, no
 // decode array, no colours of its own) is handed to the browser to decode;
 // one with a decode array, or of CMYK, is left to the viewer's own decoder.
@@ -794,6 +802,66 @@ TEST_F(PreviewDocuments, APictureTooLargeIsDrawnByTheViewersDecoderOrLeftOutAndT
       EXPECT_NE(corvane::test::pageStatus(*web), "Loading…");
     }
   }
+}
+
+// Once a page is drawn, the screen's text says what it shows: the preview
+// counts as shown as soon as its first page's picture is, and the page
+// answers the screen's reads while it goes on with the next pages, however
+// much they cost; the text laid over a page, however much it holds, stays
+// within what the page lays (20,000 pieces).
+TEST_F(PreviewDocuments, OnceAPageIsDrawnTheScreensTextSaysWhatItShowsWhateverThePagesAfterItCost) {
+  namespace pdfrows = corvane::test::pdfrows;
+  pdfrows::Book book;
+  const std::string form = pdfrows::kFormEntries + "/Resources << " + book.fonts() + " /XObject << /F ";
+  // Page 1: forms fanning out to a million texts; page 2: to ten million
+  // colours set.
+  const auto fanning = [&](const std::string& leaf, int depth) {
+    std::vector<int> forms;
+    for (int i = 0; i < depth; ++i) forms.push_back(book.objects.reserve());
+    for (int i = 0; i < depth; ++i) {
+      const bool last = i + 1 == depth;
+      std::string content;
+      for (int k = 0; k < 10; ++k) content += last ? leaf + "\n" : "/F Do\n";
+      book.objects.set(forms[i], corvane::test::PdfObjects::stream(
+                                     last ? pdfrows::kFormEntries + "/Resources << " + book.fonts() + " >>"
+                                          : form + pdfrows::ref(forms[i + 1]) + " >> >>",
+                                     content));
+    }
+    book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " + pdfrows::ref(forms[0]) + " >> >>");
+  };
+  fanning("BT /F1 9 Tf 100 400 Td (word) Tj ET", 6);
+  fanning("0.1 0.5 0.2 rg", 7);
+  auto file = server().organisation().addFile(folder_, "costly.pdf", book.bytes());
+  auto screen = open(file);
+  auto web = screen->webView();
+  ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1) || corvane::test::pageShowsFailure(*web); });
+  ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, 1));
+  const std::string dump = ui::Automation::screenTree();
+  EXPECT_EQ(dump.find("Loading…"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Size: " + std::to_string(file.content.size())), std::string::npos) << dump;
+  // Page 2 is seen begun and not yet drawn: the page answered between the
+  // slices of its drawing.
+  bool seenDrawing = false;
+  ns::RunLoop::main().runUntil([&] {
+    std::optional<ns::Value> state;
+    web->evaluateJavaScript_completionHandler(
+        "(function () { var p = document.querySelector('.pdf-page[data-page=\"2\"]');"
+        " return p.getAttribute('data-drawn') || (p.querySelector('canvas') ? 'drawing' : 'waiting'); })()",
+        [&](const ns::Value& v, const std::optional<ns::Error>&) { state = v; });
+    ns::RunLoop::main().runUntil([&] { return state.has_value(); });
+    seenDrawing = seenDrawing || *state == ns::Value("drawing");
+    return *state != ns::Value("drawing") && *state != ns::Value("waiting");
+  });
+  EXPECT_TRUE(seenDrawing) << "the page answered only once its next page was drawn";
+  EXPECT_TRUE(corvane::test::pdfPageDrawn(*web, 2));
+  EXPECT_EQ(corvane::test::pdfPageNotes(*web, 2), std::vector<std::string>{corvane::test::pagenotes::kPartNotShown});
+  ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, "word"); });
+  std::optional<ns::Value> pieces;
+  web->evaluateJavaScript_completionHandler("document.querySelectorAll('.pdf-page[data-page=\"1\"] .pdf-text span').length",
+                                            [&](const ns::Value& v, const std::optional<ns::Error>&) { pieces = v; });
+  ns::RunLoop::main().runUntil([&] { return pieces.has_value(); });
+  EXPECT_GT(pieces->doubleValue(), 0);
+  EXPECT_LE(pieces->doubleValue(), 20000);
 }
 
 // What the page holds does not grow with the pages scrolled past: a page

@@ -541,6 +541,10 @@ TEST_F(OldWebPreviewPagesTest, OnTheEngineEveryPageIsDrawnWhateverItsFormsNameAn
   expectRowsDrawn(corvane::test::pdfRowOfNames);
 }
 
+TEST_F(OldWebPreviewPagesTest, OnTheEngineEveryPageIsDrawnOrSaysWhatItLeftOutHoweverFarItsFormsAndPatternsFanOut) {
+  expectRowsDrawn(corvane::test::pdfRowOfFanning);
+}
+
 TEST_F(OldWebPreviewTest, OnTheEngineAPageWhoseBytesCannotBeHadSaysSoInItsPlace) {
   corvane::test::runPagesInBrowser();
   server().addDownloadResources();
