@@ -13,14 +13,15 @@
 // it (its object is found as before; what it holds is read at its drawing).
 // And a JPEG the browser decodes exactly as the viewer would (8-bit grey or
 // RGB, no decode array, no colour transform of the document's own) is
-// decoded by the browser, several times faster than the viewer's own decoder,
-// up to a size (beyond it the browser holds too much for it). A picture too
-// large to decode within the page's memory is left out, and the page told.
+// decoded by the browser, several times faster than the viewer's own decoder.
 //
 // No document holds the page: a page's drawing and the reading of its text
 // each cost at most so many steps, however far its forms and patterns fan
-// out, and what lies past them is left out, the page told. A long drawing
-// lets the page's other work run between its slices.
+// out, and what lies past them is left out, the page told. A picture is kept
+// at the pixels it is drawn at, decoded in turn with the others, within what
+// its page may hold of pictures; one the viewer cannot decode within that is
+// left out, told. A long drawing lets the page's other work run between its
+// slices.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -53,13 +54,17 @@ const PAGE_STEPS = 1000000;
 const FORM_STEPS = 16;
 const AREA_STEP = 1 << 10;
 const NESTING = 100;
+// The pixels of the pictures one page holds decoded, however many it draws.
+const PAGE_PICTURE_PIXELS = 1 << 24;
 class PageCut extends Error {}
 function pageWork(task) {
   if (!task.work) {
     task.work = {
       steps: PAGE_STEPS,
       nesting: 0,
-      told: new Set()
+      pixels: PAGE_PICTURE_PIXELS,
+      told: new Set(),
+      pictures: new Map()
     };
   }
   return task.work;
@@ -176,6 +181,303 @@ function slotOver(task) {
   work.slotFrom = work.steps;
   return true;
 }
+// Pictures are decoded in turn: a few at once while the pixels they decode
+// together stay within DECODING_PIXELS, a larger one alone.
+const DECODING_PIXELS = 1 << 24;
+const DECODING_AT_ONCE = 4;
+const decoding = {
+  pixels: 0,
+  count: 0,
+  waiting: []
+};
+function nextDecodings() {
+  while (decoding.waiting.length) {
+    const first = decoding.waiting[0];
+    if (decoding.count && (decoding.count >= DECODING_AT_ONCE || decoding.pixels + first.pixels > DECODING_PIXELS)) {
+      return;
+    }
+    decoding.waiting.shift();
+    decoding.count++;
+    decoding.pixels += first.pixels;
+    first.start();
+  }
+}
+function inTurn(task, pixels, decode) {
+  return new Promise((resolve, reject) => {
+    decoding.waiting.push({
+      pixels,
+      start() {
+        const done = () => {
+          decoding.count--;
+          decoding.pixels -= pixels;
+          aTurnLater().then(nextDecodings);
+        };
+        Promise.resolve().then(() => task && task.terminated ? null : decode()).then(value => {
+          done();
+          resolve(value);
+        }, reason => {
+          done();
+          reject(reason);
+        });
+      }
+    });
+    nextDecodings();
+  });
+}
+// The pixels a picture is kept at: those it is drawn at, when it has more
+// than twice as many across or down.
+function pictureSize(task, w, h, ctm) {
+  let width = w,
+    height = h;
+  const scale = task && task.drawnScale;
+  if (scale && ctm) {
+    const across = Math.hypot(ctm[0], ctm[1]) * scale,
+      down = Math.hypot(ctm[2], ctm[3]) * scale;
+    if (across * 2 < w) {
+      width = Math.max(1, Math.ceil(across));
+    }
+    if (down * 2 < h) {
+      height = Math.max(1, Math.ceil(down));
+    }
+  }
+  return {
+    width,
+    height
+  };
+}
+// Within what the page has left of its pixels: smaller still, or none.
+function takePixels(task, size) {
+  if (!task) {
+    return size;
+  }
+  const work = pageWork(task);
+  let width = size.width,
+    height = size.height;
+  if (width * height > work.pixels) {
+    const fit = Math.sqrt(work.pixels / (width * height));
+    width = Math.floor(width * fit);
+    height = Math.floor(height * fit);
+  }
+  if (width < 1 || height < 1) {
+    return null;
+  }
+  work.pixels -= width * height;
+  return {
+    width,
+    height
+  };
+}
+// Pictures whose filters decode them whole at once.
+function decodedWhole(dict) {
+  const filter = dict.get("F", "Filter");
+  const names = filter instanceof _primitives.Name ? [filter] : Array.isArray(filter) ? filter : [];
+  return names.some(name => (0, _primitives.isName)(name, "DCTDecode") || (0, _primitives.isName)(name, "DCT") || (0, _primitives.isName)(name, "JPXDecode"));
+}
+// The most bytes of samples a picture read a band at a time may hold, and
+// the samples read between two turns of the page's other work.
+const STREAMED_BYTES = 1 << 27;
+const SLOT_PIXELS = 1 << 21;
+function streamable(pdfImage) {
+  const bpc = pdfImage.bpc;
+  return !pdfImage.smask && !pdfImage.mask && !pdfImage.imageMask && !pdfImage.needsDecode && !!pdfImage.colorSpace && [1, 2, 4, 8, 16].includes(bpc) && !decodedWhole(pdfImage.image.dict) && pdfImage.width * pdfImage.height * pdfImage.numComps * bpc / 8 <= STREAMED_BYTES;
+}
+function unpackSamples(bytes, samples, bpc, count) {
+  if (bpc === 8) {
+    samples.set(bytes.subarray(0, count));
+    if (bytes.length < count) {
+      samples.fill(0, bytes.length);
+    }
+    return;
+  }
+  if (bpc === 16) {
+    for (let i = 0; i < count; i++) {
+      samples[i] = bytes[i * 2] || 0;
+    }
+    return;
+  }
+  const mask = (1 << bpc) - 1;
+  for (let i = 0, bit = 0; i < count; i++, bit += bpc) {
+    samples[i] = (bytes[bit >> 3] || 0) >> 8 - bpc - (bit & 7) & mask;
+  }
+}
+// A picture of samples read a band of rows at a time, each band averaged
+// into one row of the kept size: the picture is never held whole decoded.
+async function streamedPicture(pdfImage, size, task) {
+  const image = pdfImage.image,
+    w = pdfImage.width,
+    h = pdfImage.height,
+    comps = pdfImage.numComps,
+    bpc = pdfImage.bpc;
+  const rowBytes = w * comps * bpc + 7 >> 3;
+  const out = new Uint8ClampedArray(size.width * size.height * 3);
+  const column = new Uint32Array(w);
+  const perColumn = new Float64Array(size.width);
+  for (let x = 0; x < w; x++) {
+    column[x] = Math.floor(x * size.width / w);
+    perColumn[column[x]]++;
+  }
+  const sums = new Float64Array(size.width * 3);
+  const samples = new Uint8Array(w * comps);
+  const rgb = new Uint8ClampedArray(w * 3);
+  image.reset();
+  let y = 0,
+    slot = 0;
+  for (let row = 0; row < size.height; row++) {
+    const end = Math.max(y + 1, Math.floor((row + 1) * h / size.height));
+    const band = end - y;
+    sums.fill(0);
+    for (; y < end; y++) {
+      unpackSamples(image.getBytes(rowBytes), samples, bpc, w * comps);
+      pdfImage.colorSpace.getRgbBuffer(samples, 0, w, rgb, 0, bpc === 16 ? 8 : bpc, 0);
+      for (let x = 0, i = 0; x < w; x++, i += 3) {
+        const at = column[x] * 3;
+        sums[at] += rgb[i];
+        sums[at + 1] += rgb[i + 1];
+        sums[at + 2] += rgb[i + 2];
+      }
+    }
+    for (let x = 0, at = row * size.width * 3; x < size.width; x++) {
+      const count = perColumn[x] * band || 1;
+      out[at++] = sums[x * 3] / count;
+      out[at++] = sums[x * 3 + 1] / count;
+      out[at++] = sums[x * 3 + 2] / count;
+    }
+    slot += band * w;
+    if (slot > SLOT_PIXELS) {
+      await aTurnLater();
+      slot = 0;
+      if (task && task.terminated) {
+        return null;
+      }
+    }
+  }
+  return {
+    width: size.width,
+    height: size.height,
+    interpolate: pdfImage.interpolate,
+    kind: _util.ImageKind.RGB_24BPP,
+    data: out
+  };
+}
+// A picture the viewer decoded, averaged down to the kept size.
+function reducedPicture(imgData, size) {
+  if (!imgData || !imgData.data || size.width >= imgData.width && size.height >= imgData.height) {
+    return imgData;
+  }
+  const w = imgData.width,
+    h = imgData.height,
+    data = imgData.data;
+  const width = Math.min(w, size.width),
+    height = Math.min(h, size.height);
+  const kind = imgData.kind;
+  const channels = kind === _util.ImageKind.RGBA_32BPP ? 4 : 3;
+  const bits = kind === _util.ImageKind.GRAYSCALE_1BPP;
+  const rowBytes = bits ? w + 7 >> 3 : w * channels;
+  const out = new Uint8ClampedArray(width * height * channels);
+  const column = new Uint32Array(w);
+  const perColumn = new Float64Array(width);
+  for (let x = 0; x < w; x++) {
+    column[x] = Math.floor(x * width / w);
+    perColumn[column[x]]++;
+  }
+  const sums = new Float64Array(width * channels);
+  let y = 0;
+  for (let row = 0; row < height; row++) {
+    const end = Math.max(y + 1, Math.floor((row + 1) * h / height));
+    const band = end - y;
+    sums.fill(0);
+    for (; y < end; y++) {
+      const start = y * rowBytes;
+      for (let x = 0; x < w; x++) {
+        const at = column[x] * channels;
+        if (bits) {
+          const value = data[start + (x >> 3)] >> 7 - (x & 7) & 1 ? 255 : 0;
+          sums[at] += value;
+          sums[at + 1] += value;
+          sums[at + 2] += value;
+        } else {
+          for (let c = 0; c < channels; c++) {
+            sums[at + c] += data[start + x * channels + c];
+          }
+        }
+      }
+    }
+    for (let x = 0, at = row * width * channels; x < width; x++) {
+      const count = perColumn[x] * band || 1;
+      for (let c = 0; c < channels; c++) {
+        out[at++] = sums[x * channels + c] / count;
+      }
+    }
+  }
+  return {
+    width,
+    height,
+    interpolate: imgData.interpolate,
+    kind: channels === 4 ? _util.ImageKind.RGBA_32BPP : _util.ImageKind.RGB_24BPP,
+    data: out
+  };
+}
+// A picture decoded at \`size\`: a JPEG the browser decodes as the viewer
+// would by the browser, a picture of samples a band at a time, any other by
+// the viewer whole and then averaged down; null when it is too large for
+// that, and the page told.
+async function decodedPicture(evaluator, image, size, {
+  resources,
+  isInline,
+  localColorSpaceCache,
+  masked,
+  task,
+  w,
+  h
+}) {
+  const maxImageSize = evaluator.options.maxImageSize;
+  const whole = size.width === w && size.height === h;
+  if (!masked) {
+    const bitmap = await browserDecodedJpeg(image, whole ? null : size);
+    if (bitmap) {
+      return {
+        width: bitmap.width,
+        height: bitmap.height,
+        interpolate: image.dict.get("I", "Interpolate"),
+        bitmap,
+        data: null
+      };
+    }
+  }
+  const pdfImage = await _image.PDFImage.buildImage({
+    xref: evaluator.xref,
+    res: resources,
+    image,
+    isInline,
+    pdfFunctionFactory: evaluator._pdfFunctionFactory,
+    localColorSpaceCache
+  });
+  const tooLarge = maxImageSize !== -1 && w * h > maxImageSize;
+  if (streamable(pdfImage) && (tooLarge || !whole)) {
+    return streamedPicture(pdfImage, size, task);
+  }
+  if (tooLarge) {
+    tellPage(evaluator, task, "pictureLeftOut");
+    return null;
+  }
+  return reducedPicture(pdfImage.createImageData(false), size);
+}
+// Whether a picture past the decoder's bound is still drawn, scaled: a
+// JPEG the browser decodes (which it decodes no larger than its bound), or
+// a picture of samples read a band at a time.
+function pictureScalable(image, w, h) {
+  const dict = image.dict;
+  if (dict.get("IM", "ImageMask") || dict.has("SMask") || dict.has("Mask")) {
+    return false;
+  }
+  if (browserJpeg(image)) {
+    return true;
+  }
+  const bpc = dict.get("BPC", "BitsPerComponent");
+  const colours = dict.get("CS", "ColorSpace");
+  const comps = (0, _primitives.isName)(colours, "DeviceGray") || (0, _primitives.isName)(colours, "G") ? 1 : (0, _primitives.isName)(colours, "DeviceRGB") || (0, _primitives.isName)(colours, "RGB") ? 3 : 4;
+  return !decodedWhole(dict) && !dict.has("D") && !dict.has("Decode") && [1, 2, 4, 8, 16].includes(bpc) && w * h * comps * bpc / 8 <= STREAMED_BYTES;
+}
 `;
 
 const workerChanges = (source) => [
@@ -265,8 +567,19 @@ exports.DecodeStream = DecodeStream;`
     if (!enterNesting(this, task)) {
       return Promise.resolve();
     }
-    // The page draws each pattern's cell once, and holds it.
+    // The page draws each pattern's cell once and holds it, within what
+    // the page may hold of pictures.
     const cell = cellPixels(task, patternDict);
+    const work = pageWork(task);
+    work.patterns = work.patterns || new Set();
+    if (!work.patterns.has(patternDict.objId)) {
+      work.patterns.add(patternDict.objId);
+      if (cell > work.pixels) {
+        leaveNesting(task);
+        throw new PageCut("the page holds more patterns than it may");
+      }
+      work.pixels -= cell;
+    }
     try {
       spend(task, PATTERN_COVER * cell / AREA_STEP);
     } catch (ex) {
@@ -599,38 +912,55 @@ async function pictureAtHand(xref, raw) {
     }
   } catch (ex) {}
 }
-// The most pixels of a picture the browser decodes: it holds several times
-// more for one than the viewer's own decoder does, which decodes a larger.
-const BROWSER_PICTURE_PIXELS = 1 << 24;
-function browserDecodedJpeg(image) {
+// The most pixels of a progressive JPEG the browser decodes: it holds all
+// of such a picture's coefficients while it decodes, whatever the size it
+// decodes it at. Any other it decodes no larger than its own bound.
+const PROGRESSIVE_PIXELS = 1 << 25;
+// A JPEG the browser decodes exactly as the viewer would (8-bit grey or
+// RGB, no decode array, no colour transform of the document's own): its
+// bytes; null for any other.
+function browserJpeg(image) {
   if (typeof createImageBitmap !== "function" || typeof Blob !== "function" || !(image instanceof _jpeg_stream.JpegStream)) {
-    return Promise.resolve(null);
+    return null;
   }
-  const no = () => Promise.resolve(null);
   const dict = image.dict;
-  if (dict.get("W", "Width") * dict.get("H", "Height") > BROWSER_PICTURE_PIXELS) {
-    return no();
-  }
   const colorSpace = dict.get("CS", "ColorSpace");
   const bits = dict.get("BPC", "BitsPerComponent");
   const components = (0, _primitives.isName)(colorSpace, "DeviceRGB") ? 3 : (0, _primitives.isName)(colorSpace, "DeviceGray") ? 1 : 0;
   if (!components || bits !== undefined && bits !== 8 || dict.has("D") || dict.has("Decode") || dict.has("DP") || dict.has("DecodeParms")) {
-    return no();
+    return null;
   }
   const bytes = image.bytes;
   const header = jpegHeader(bytes);
   if (!header || header.exif || header.precision !== 8 || header.ids.length !== components || ![0xc0, 0xc1, 0xc2].includes(header.frame)) {
-    return no();
+    return null;
   }
   if (components === 3 && (header.adobe !== undefined && header.adobe !== 0 && header.adobe !== 1 || header.jfif && header.adobe === 0)) {
-    return no();
+    return null;
+  }
+  if (header.frame === 0xc2 && dict.get("W", "Width") * dict.get("H", "Height") > PROGRESSIVE_PIXELS) {
+    return null;
+  }
+  return bytes;
+}
+// Decoded by the browser, at \`size\` when given.
+function browserDecodedJpeg(image, size) {
+  const bytes = browserJpeg(image);
+  if (!bytes) {
+    return Promise.resolve(null);
+  }
+  const options = {
+    colorSpaceConversion: "none",
+    premultiplyAlpha: "none"
+  };
+  if (size) {
+    options.resizeWidth = size.width;
+    options.resizeHeight = size.height;
+    options.resizeQuality = "medium";
   }
   return createImageBitmap(new Blob([bytes], {
     type: "image/jpeg"
-  }), {
-    colorSpaceConversion: "none",
-    premultiplyAlpha: "none"
-  }).then(bitmap => bitmap, () => null);
+  }), options).then(bitmap => bitmap, () => null);
 }` + EVALUATOR_HELPERS + `const DefaultPartialEvaluatorOptions = Object.freeze({`
   },
   {
@@ -671,12 +1001,64 @@ function browserDecodedJpeg(image) {
             })));`
   },
   {
+    why: 'a picture is drawn where it is drawn',
+    find: `                self.buildPaintImageXObject({
+                  resources,
+                  image: xobj,
+                  operatorList,
+                  cacheKey: name,
+                  localImageCache,
+                  localColorSpaceCache
+                }).then(resolveXObject, rejectXObject);`,
+    replace: `                self.buildPaintImageXObject({
+                  resources,
+                  image: xobj,
+                  operatorList,
+                  cacheKey: name,
+                  localImageCache,
+                  localColorSpaceCache,
+                  task,
+                  ctm: stateManager.state.ctm
+                }).then(resolveXObject, rejectXObject);`
+  },
+  {
+    why: 'and so is a picture inside the page\'s content',
+    find: `            next(self.buildPaintImageXObject({
+              resources,
+              image: args[0],
+              isInline: true,
+              operatorList,
+              cacheKey,
+              localImageCache,
+              localColorSpaceCache
+            }));`,
+    replace: `            next(self.buildPaintImageXObject({
+              resources,
+              image: args[0],
+              isInline: true,
+              operatorList,
+              cacheKey,
+              localImageCache,
+              localColorSpaceCache,
+              task,
+              ctm: stateManager.state.ctm
+            }));`
+  },
+  {
     why: 'a picture\'s bytes are at hand when it is drawn, however it was reached',
-    find: `    const dict = image.dict;
+    find: `    localImageCache,
+    localColorSpaceCache
+  }) {
+    const dict = image.dict;
     const imageRef = dict.objId;
     const w = dict.get("W", "Width");
     const h = dict.get("H", "Height");`,
-    replace: `    if (!isInline) {
+    replace: `    localImageCache,
+    localColorSpaceCache,
+    task = null,
+    ctm = null
+  }) {
+    if (!isInline) {
       await _object_loader.ObjectLoader.loadWhole(image, this.xref);
     }
     const dict = image.dict;
@@ -685,49 +1067,80 @@ function browserDecodedJpeg(image) {
     const h = dict.get("H", "Height");`
   },
   {
-    why: 'a picture too large to decode is left out, and told',
+    why: 'a picture drawn counts what it covers; one too large to decode, unless it can be drawn scaled, is left out, and told',
     find: `    const maxImageSize = this.options.maxImageSize;
     if (maxImageSize !== -1 && w * h > maxImageSize) {
       const msg = "Image exceeded maximum allowed size and was removed.";`,
     replace: `    const maxImageSize = this.options.maxImageSize;
-    if (maxImageSize !== -1 && w * h > maxImageSize) {
-      this.handler.send("UnsupportedFeature", {
-        featureId: "pictureLeftOut:" + (this.pageIndex + 1)
-      });
+    if (maxImageSize !== -1 && w * h > maxImageSize && !pictureScalable(image, w, h)) {
+      tellPage(this, task, "pictureLeftOut");
       const msg = "Image exceeded maximum allowed size and was removed.";`
   },
   {
-    why: 'a JPEG the browser decodes as the viewer would is the browser\'s to decode',
-    find: `    operatorList.addDependency(objId);
-    args = [objId, w, h];
-    _image.PDFImage.buildImage({`,
-    replace: `    operatorList.addDependency(objId);
-    args = [objId, w, h];
-    (softMask || mask ? Promise.resolve(null) : Promise.resolve().then(() => browserDecodedJpeg(image))).then(bitmap => {
-      if (!bitmap) {
-        return false;
-      }
-      if (cacheKey && imageRef && cacheGlobally) {
-        this.globalImageCache.addByteSize(imageRef, bitmap.width * bitmap.height * 4);
-      }
-      this._sendImgData(objId, {
-        width: bitmap.width,
-        height: bitmap.height,
-        interpolate: dict.get("I", "Interpolate"),
-        bitmap,
-        data: null
-      }, cacheGlobally);
-      return true;
-    }, () => false).then(sent => sent || _image.PDFImage.buildImage({`
+    why: 'a picture a page draws again is decoded once for the page, at the size it is kept at',
+    find: `    let objId = \`img_\${this.idFactory.createObjId()}\`,
+      cacheGlobally = false;`,
+    replace: `    const size = pictureSize(task, w, h, ctm);
+    const keptAs = task && imageRef ? imageRef + "@" + size.width + "x" + size.height : null;
+    const kept = keptAs && pageWork(task).pictures.get(keptAs);
+    if (kept) {
+      operatorList.addDependency(kept.objId);
+      operatorList.addImageOps(_util.OPS.paintImageXObject, kept.args, optionalContent);
+      return;
+    }
+    let objId = \`img_\${this.idFactory.createObjId()}\`,
+      cacheGlobally = false;`
   },
   {
-    why: 'the end of the viewer\'s own decoding, now the other way',
-    find: `      (0, _util.warn)(\`Unable to decode image "\${objId}": "\${reason}".\`);
+    why: 'a picture is decoded in turn, at the size it is kept at, within what its page has left',
+    find: `    operatorList.addDependency(objId);
+    args = [objId, w, h];
+    _image.PDFImage.buildImage({
+      xref: this.xref,
+      res: resources,
+      image,
+      isInline,
+      pdfFunctionFactory: this._pdfFunctionFactory,
+      localColorSpaceCache
+    }).then(imageObj => {
+      imgData = imageObj.createImageData(false);
+      if (cacheKey && imageRef && cacheGlobally) {
+        this.globalImageCache.addByteSize(imageRef, imgData.data.length);
+      }
+      return this._sendImgData(objId, imgData, cacheGlobally);
+    }).catch(reason => {
+      (0, _util.warn)(\`Unable to decode image "\${objId}": "\${reason}".\`);
       return this._sendImgData(objId, null, cacheGlobally);
     });`,
-    replace: `      (0, _util.warn)(\`Unable to decode image "\${objId}": "\${reason}".\`);
+    replace: `    operatorList.addDependency(objId);
+    args = [objId, w, h];
+    if (keptAs) {
+      pageWork(task).pictures.set(keptAs, {
+        objId,
+        args
+      });
+    }
+    const held = takePixels(task, size);
+    if (!held) {
+      tellPage(this, task, "pictureLeftOut");
+    }
+    (held ? inTurn(task, w * h, () => decodedPicture(this, image, held, {
+      resources,
+      isInline,
+      localColorSpaceCache,
+      masked: !!(softMask || mask),
+      task,
+      w,
+      h
+    })) : Promise.resolve(null)).then(imgData => {
+      if (imgData && cacheKey && imageRef && cacheGlobally) {
+        this.globalImageCache.addByteSize(imageRef, imgData.bitmap ? imgData.width * imgData.height * 4 : imgData.data.length);
+      }
+      return this._sendImgData(objId, imgData, cacheGlobally);
+    }).catch(reason => {
+      (0, _util.warn)(\`Unable to decode image "\${objId}": "\${reason}".\`);
       return this._sendImgData(objId, null, cacheGlobally);
-    }));`
+    });`
   }
 ];
 

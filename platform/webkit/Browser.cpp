@@ -690,6 +690,10 @@ bool Browser::ensureRunning(std::string* reason) {
                                    // page's renderer keeps it); parsed as it streams in, the
                                    // viewer's scripts were parsed again at every open.
                                    "--js-flags=--no-script-streaming",
+                                   // A JPEG is decoded at a scale that keeps it within about 16
+                                   // million pixels, however large it is: a document's pictures, or a
+                                   // picture shown, cannot take the browser's memory one at a time.
+                                   "--max-decoded-image-size-mb=16",
                                    "--hide-scrollbars",
                                    // The first tab is blank, not the browser's new-tab page, whose
                                    // scripts ran for most of a second after the start and slowed

@@ -37,9 +37,10 @@
   // it holds, does not grow with the document.
   var PDF_FIRST_BYTES = 1 << 20;
   var PDF_RANGE_BYTES = 1 << 20;
-  // The most pixels of a picture the viewer decodes (5,792 by 5,792, some
-  // 450 MB of the browser's at most): a larger one is left out of its page,
-  // which says so.
+  // The most pixels of a picture the viewer decodes whole (5,792 by 5,792,
+  // some 450 MB of the browser's at most): a larger one is drawn scaled where
+  // it can be decoded a part at a time, else left out of its page, which
+  // says so.
   var PDF_PICTURE_PIXELS = 1 << 25;
   // What the viewer tells of a page it could not draw whole, by its word.
   var PAGE_NOTES = { pictureLeftOut: 'leftOut', pageCut: 'cut' };

@@ -1,7 +1,7 @@
 // PDFs of pictures held in every way a page holds them, lying wherever in
 // the file, and of forms that name themselves; hostile ones, whose forms and
-// patterns fan out past what a page may cost: each read whole or in ranges
-// must draw
+// patterns fan out past what a page may cost, whose pictures are many or
+// large: each read whole or in ranges must draw
 // every page as poppler draws it, or as poppler draws a page it looks like,
 // and say what it left out (PreviewKinds.h checks that). All past a page's
 // first answer (1 MiB), so that a reader in ranges reads them in ranges.
@@ -142,6 +142,64 @@ inline std::string nestedForms(int depth, std::size_t before = 0) {
                                                   last ? kFilledSquare : "/F Do"));
   }
   book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " + ref(forms[0]) + " >> >>", page);
+  return book.bytes();
+}
+
+// One page of `count` pictures (JPEG, each its own object) in a grid of
+// `columns` over most of the page, each `width` by `height` pixels of one
+// colour, the colours turning from picture to picture.
+inline std::string pageOfPictures(int count, int width, int height, int columns, std::size_t before = 0) {
+  Book book;
+  const int page = book.objects.reserve();
+  if (before) book.objects.add(PdfObjects::unused(before));
+  const int rows = (count + columns - 1) / columns;
+  const double cellWidth = 532.0 / columns, cellHeight = 600.0 / rows;
+  std::string content, names;
+  for (int i = 0; i < count; ++i) {
+    const PictureSamples samples{width, height, 3, {40 + (i * 37) % 180, 200 - (i * 53) % 160, 60 + (i * 71) % 150}, 0};
+    const int shown = book.objects.add(PdfObjects::stream(picture(width, height, "DeviceRGB", "/Filter /DCTDecode"),
+                                                          jpegOf(samples, 80)));
+    names += " /P" + std::to_string(i) + " " + ref(shown);
+    char place[96];
+    std::snprintf(place, sizeof place, "q %.3f 0 0 %.3f %.3f %.3f cm /P%d Do Q\n", cellWidth, cellHeight,
+                  40 + cellWidth * (i % columns), 700 - cellHeight * (i / columns + 1), i);
+    content += place;
+  }
+  book.page(content, "<< " + book.fonts() + " /XObject <<" + names + " >> >>", page);
+  return book.bytes();
+}
+
+// One page filled by a scanned picture: `width` by `height` pixels of grey
+// paper, as a JPEG, with a dark band across it.
+inline std::string scannedPage(int width, int height, std::size_t before = 0) {
+  Book book;
+  const int page = book.objects.reserve();
+  if (before) book.objects.add(PdfObjects::unused(before));
+  const int scan = book.objects.add(PdfObjects::stream(picture(width, height, "DeviceGray", "/Filter /DCTDecode"),
+                                                       jpegOf({width, height, 1, {225}, 0}, 80)));
+  book.page("q 612 0 0 792 0 0 cm /Scan Do Q 0.2 g 60 380 492 60 re f",
+            "<< " + book.fonts() + " /XObject << /Scan " + ref(scan) + " >> >>", page);
+  return book.bytes();
+}
+
+// One page filled by a scanned picture of 1 bit a pixel, `width` by
+// `height`, its samples as they are (no filter): lines of dark marks on
+// white, as a page of text.
+inline std::string scannedBilevelPage(int width, int height, std::size_t before = 0) {
+  Book book;
+  const int page = book.objects.reserve();
+  if (before) book.objects.add(PdfObjects::unused(before));
+  const int rowBytes = (width + 7) / 8;
+  std::string samples(static_cast<std::size_t>(rowBytes) * height, '\xff');
+  for (int y = 0; y < height; ++y)
+    if ((y / 60) % 3 == 1)
+      for (int x = width / 10; x < width * 9 / 10; ++x)
+        if ((x / 25) % 4 != 3) samples[static_cast<std::size_t>(y) * rowBytes + x / 8] &= static_cast<char>(~(0x80 >> (x % 8)));
+  const int scan = book.objects.add(PdfObjects::stream(
+      "/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " + std::to_string(height) +
+          " /ColorSpace /DeviceGray /BitsPerComponent 1",
+      samples));
+  book.page("q 612 0 0 792 0 0 cm /Scan Do Q", "<< " + book.fonts() + " /XObject << /Scan " + ref(scan) + " >> >>", page);
   return book.bytes();
 }
 
@@ -333,12 +391,21 @@ inline std::vector<PdfPageRow> pdfPageRows() {
   // Poppler draws none of what lies that deep either.
   rows.push_back({"forms-ten-thousand-deep.pdf", [] { return nestedForms(10000, 5 * kMiB); }, {}, false, {}, {cut}});
 
+  // Pictures past what a page may hold decoded at their own size: twenty of
+  // 4,000 by 4,000, three thousand small ones; pages scanned at 600 dpi past
+  // the viewer's whole-picture bound, grey as a JPEG and of 1 bit a pixel.
+  rows.push_back({"twenty-large-pictures.pdf", [] { return pageOfPictures(20, 4000, 4000, 4, 5 * kMiB); }});
+  rows.push_back({"three-thousand-pictures.pdf", [] { return pageOfPictures(3000, 300, 300, 50); }});
+  rows.push_back({"scanned-at-600-dpi.pdf", [] { return scannedPage(4960, 7016, 5 * kMiB); }});
+  rows.push_back({"scanned-bilevel-at-600-dpi.pdf", [] { return scannedBilevelPage(4960, 7016); }});
+
   return rows;
 }
 
 // The table's rows by what they try: where in the file the pictures lie
 // (and the office program's), how a picture is held, what the document's
-// objects name (and its many pages), and what they fan out to.
+// objects name (and its many pages), what they fan out to, and how many and
+// how large its pictures are.
 inline bool pdfRowOfPlaces(const PdfPageRow& row) {
   return row.name.rfind("pictures-", 0) == 0 || row.name.rfind("office-", 0) == 0;
 }
@@ -350,9 +417,15 @@ inline bool pdfRowOfKinds(const PdfPageRow& row) {
 inline bool pdfRowOfFanning(const PdfPageRow& row) {
   return row.name.find("-fanning-") != std::string::npos || row.name.find("-deep.") != std::string::npos;
 }
+inline bool pdfRowOfManyOrLargePictures(const PdfPageRow& row) {
+  for (const char* name : {"twenty-large-pictures.pdf", "three-thousand-pictures.pdf", "scanned-at-600-dpi.pdf",
+                           "scanned-bilevel-at-600-dpi.pdf"})
+    if (row.name == name) return true;
+  return false;
+}
 inline bool pdfRowOfMisplacing(const PdfPageRow& row) { return row.name.rfind("picture-", 0) == 0; }
 inline bool pdfRowOfNames(const PdfPageRow& row) {
-  return !pdfRowOfPlaces(row) && !pdfRowOfKinds(row) && !pdfRowOfFanning(row);
+  return !pdfRowOfPlaces(row) && !pdfRowOfKinds(row) && !pdfRowOfFanning(row) && !pdfRowOfManyOrLargePictures(row);
 }
 
 }  // namespace corvane::test

@@ -705,6 +705,15 @@ TEST_F(PreviewDocuments, EveryPageIsDrawnOrSaysWhatItLeftOutHoweverFarItsFormsAn
       [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); }, corvane::test::pdfRowOfFanning);
 }
 
+// However many and large a page's pictures, and past the bound of what the
+// viewer decodes whole, they are drawn, scaled to what the page holds.
+TEST_F(PreviewDocuments, EveryPageShowsItsPicturesHoweverManyAndLargeTheyAre) {
+  corvane::test::expectEveryPageDrawnAsPopplerDrawsIt(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); },
+      [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); },
+      corvane::test::pdfRowOfManyOrLargePictures);
+}
+
 // A JPEG the browser decodes as the viewer would (8-bit grey or RGB, no
 // decode array, no colours of its own) is handed to the browser to decode;
 // one with a decode array, or of CMYK, is left to the viewer's own decoder.
@@ -769,20 +778,23 @@ TEST_F(PreviewDocuments, APdfsPlainJpegPicturesAreDecodedByTheBrowserAndOnlyThey
   }
 }
 
-// A picture's cost is bounded: a JPEG too large for the browser to decode
-// within the page's memory is decoded by the viewer's own decoder, and
-// drawn; one past what that decodes is left out, and its page says so.
-TEST_F(PreviewDocuments, APictureTooLargeIsDrawnByTheViewersDecoderOrLeftOutAndToldSo) {
+// A picture's cost is bounded: a JPEG past the bound of what the viewer
+// decodes whole is drawn, scaled, where the browser decodes it (it decodes
+// none larger than its own bound); one the viewer must decode whole past
+// that bound is left out, and its page says so.
+TEST_F(PreviewDocuments, APicturePastTheViewersBoundIsDrawnScaledOrLeftOutAndToldSo) {
   namespace pdfrows = corvane::test::pdfrows;
   struct Row {
     std::string name, entries, bytes;
     bool drawn;
   };
   const std::vector<Row> rows = {
-      {"viewers.pdf", pdfrows::picture(4500, 4500, "DeviceRGB", "/Filter /DCTDecode"),
+      {"larger.pdf", pdfrows::picture(4500, 4500, "DeviceRGB", "/Filter /DCTDecode"),
        corvane::test::jpegOf(pdfrows::rgb(4500, 40, 160, 60, 0), 80), true},
-      {"left-out.pdf", pdfrows::picture(8200, 8200, "DeviceRGB", "/Filter /DCTDecode"),
-       corvane::test::jpegOf(pdfrows::rgb(8200, 200, 40, 200, 0), 80), false},
+      {"scaled.pdf", pdfrows::picture(8200, 8200, "DeviceRGB", "/Filter /DCTDecode"),
+       corvane::test::jpegOf(pdfrows::rgb(8200, 200, 40, 200, 0), 80), true},
+      {"left-out.pdf", pdfrows::picture(8200, 8200, "DeviceCMYK", "/Filter /DCTDecode"),
+       corvane::test::jpegOf({8200, 8200, 4, {10, 200, 200, 10}, 0}, 80), false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -793,15 +805,106 @@ TEST_F(PreviewDocuments, APictureTooLargeIsDrawnByTheViewersDecoderOrLeftOutAndT
     ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1) || corvane::test::pageShowsFailure(*web); });
     ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, 1)) << corvane::test::pageStatus(*web);
     const std::string colour = corvane::test::pdfPictureColour(*web, 1);
+    const auto notes = corvane::test::pdfPageNotes(*web, 1);
     if (row.drawn) {
-      EXPECT_TRUE(corvane::test::closeToColour(colour, 40, 160, 60)) << colour;
-      EXPECT_FALSE(corvane::test::pageShows(*web, "A picture on this page is too large to show"));
+      EXPECT_FALSE(corvane::test::closeToColour(colour, 255, 255, 255)) << colour << ": drawn";
+      EXPECT_TRUE(notes.empty());
     } else {
       EXPECT_TRUE(corvane::test::closeToColour(colour, 255, 255, 255)) << colour << ": left out";
-      ns::RunLoop::main().runUntil([&] { return corvane::test::pageShows(*web, "A picture on this page is too large to show"); });
+      EXPECT_EQ(notes, std::vector<std::string>{corvane::test::pagenotes::kPictureTooLarge});
       EXPECT_NE(corvane::test::pageStatus(*web), "Loading…");
     }
   }
+}
+
+// A page's pictures are decoded at the size they are drawn at, a few at a
+// time (4 at most: the viewer's bound), and no more of them than the page
+// may hold decoded at once (16 million pixels): twenty of 4,000 by 4,000
+// each decoded to its place on the page; forty each filling the page, the
+// ones past what the page holds left out, and told. Told by the browser's
+// decodings asked as the pages are drawn.
+TEST_F(PreviewDocuments, APagesPicturesAreDecodedAtTheirDrawnSizeAFewAtATimeWithinWhatThePageHolds) {
+  namespace pdfrows = corvane::test::pdfrows;
+  pdfrows::Book book;
+  for (int i = 0; i < 4; ++i) book.page("", "<< " + book.fonts() + " >>");
+  const auto pageOf = [&](int count, int side, int columns, bool filling) {
+    const int rows = (count + columns - 1) / columns;
+    std::string content, names;
+    for (int i = 0; i < count; ++i) {
+      const int shown = book.objects.add(corvane::test::PdfObjects::stream(
+          pdfrows::picture(side, side, "DeviceRGB", "/Filter /DCTDecode"),
+          corvane::test::jpegOf(pdfrows::rgb(side, 40 + i * 4, 200 - i * 3, 60, 0), 80)));
+      names += " /P" + std::to_string(i) + " " + pdfrows::ref(shown);
+      char place[96];
+      if (filling) std::snprintf(place, sizeof place, "q 612 0 0 792 0 0 cm /P%d Do Q\n", i);
+      else
+        std::snprintf(place, sizeof place, "q %d 0 0 %d %d %d cm /P%d Do Q\n", 532 / columns, 600 / rows,
+                      40 + 532 / columns * (i % columns), 700 - 600 / rows * (i / columns + 1), i);
+      content += place;
+    }
+    book.page(content, "<< " + book.fonts() + " /XObject <<" + names + " >> >>");
+  };
+  pageOf(20, 4000, 4, false);
+  for (int i = 0; i < 3; ++i) book.page("", "<< " + book.fonts() + " >>");
+  pageOf(40, 1000, 1, true);
+  auto file = server().organisation().addFile(folder_, "decoded-to-size.pdf", book.bytes());
+  auto screen = open(file);
+  auto web = screen->webView();
+  ns::RunLoop::main().runUntil([&] {
+    return (corvane::test::pdfPageDrawn(*web, 1) && corvane::test::pageStatus(*web) != "Loading…") ||
+           corvane::test::pageShowsFailure(*web);
+  });
+  ASSERT_FALSE(corvane::test::pageShowsFailure(*web));
+  const auto evaluate = [&](const std::string& script) {
+    std::optional<ns::Value> answer;
+    web->evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
+    ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
+    return *answer;
+  };
+  // Each decoding asked: the pixels it is asked to make (0: as many as the
+  // picture has), and how many were under way at most.
+  evaluate("(function () { window.decodings = []; window.decodingNow = 0; window.decodingMost = 0;"
+           " var decode = window.createImageBitmap;"
+           " window.createImageBitmap = function (source, options) {"
+           "   window.decodings.push(options && options.resizeWidth ? options.resizeWidth * options.resizeHeight : 0);"
+           "   window.decodingMost = Math.max(window.decodingMost, ++window.decodingNow);"
+           "   var done = function () { --window.decodingNow; };"
+           "   var made = decode.apply(this, arguments); made.then(done, done); return made; }; return true; })()");
+  const auto pageAt = [&](int n) {
+    evaluate("window.decodings = []; window.decodingMost = 0; true");
+    const ns::Value top = evaluate("document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+                                   "\"]').getBoundingClientRect().top");
+    ui::Automation::scroll(web, {0, top.doubleValue()});
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, n) || corvane::test::pageShowsFailure(*web); });
+  };
+  const double canvasWidth = [&] {
+    return evaluate("document.querySelector('.pdf-page[data-page=\"1\"] canvas').width").doubleValue();
+  }();
+  const double canvasPixels = evaluate("(function () { var c = document.querySelector('.pdf-page[data-page=\"1\"] canvas');"
+                                       " return c.width * c.height; })()").doubleValue();
+  ASSERT_GT(canvasWidth, 100);
+
+  SCOPED_TRACE("twenty pictures of 4,000 by 4,000");
+  pageAt(5);
+  ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, 5));
+  ns::Array asked = evaluate("window.decodings").array();
+  ASSERT_EQ(asked.size(), 20u);
+  for (const auto& pixels : asked) {
+    EXPECT_GT(pixels.doubleValue(), 0) << "decoded at its own size";
+    EXPECT_LE(pixels.doubleValue(), canvasPixels / 20 * 1.2) << "decoded at more than it is drawn at";
+  }
+  EXPECT_LE(evaluate("window.decodingMost").doubleValue(), 4) << "decoded all at once";
+  EXPECT_TRUE(corvane::test::pdfPageNotes(*web, 5).empty());
+
+  SCOPED_TRACE("forty pictures each filling the page");
+  pageAt(9);
+  ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, 9));
+  asked = evaluate("window.decodings").array();
+  double decoded = 0;
+  for (const auto& pixels : asked) decoded += pixels.doubleValue() > 0 ? pixels.doubleValue() : 1000.0 * 1000.0;
+  EXPECT_LT(asked.size(), 40u) << "every picture decoded";
+  EXPECT_LE(decoded, double(1 << 24)) << "the page decoded more than it may hold";
+  EXPECT_EQ(corvane::test::pdfPageNotes(*web, 9), std::vector<std::string>{corvane::test::pagenotes::kPictureTooLarge});
 }
 
 // Once a page is drawn, the screen's text says what it shows: the preview

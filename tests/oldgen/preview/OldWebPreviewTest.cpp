@@ -545,6 +545,10 @@ TEST_F(OldWebPreviewPagesTest, OnTheEngineEveryPageIsDrawnOrSaysWhatItLeftOutHow
   expectRowsDrawn(corvane::test::pdfRowOfFanning);
 }
 
+TEST_F(OldWebPreviewPagesTest, OnTheEngineEveryPageShowsItsPicturesHoweverManyAndLargeTheyAre) {
+  expectRowsDrawn(corvane::test::pdfRowOfManyOrLargePictures);
+}
+
 TEST_F(OldWebPreviewTest, OnTheEngineAPageWhoseBytesCannotBeHadSaysSoInItsPlace) {
   corvane::test::runPagesInBrowser();
   server().addDownloadResources();
