@@ -21,7 +21,8 @@
 // at the pixels it is drawn at, decoded in turn with the others, within what
 // its page may hold of pictures; one the viewer cannot decode within that is
 // left out, told. A long drawing lets the page's other work run between its
-// slices.
+// slices. An object not where the document's table tells is looked for by
+// its header in the file's bytes, and a picture that cannot be read is told.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -480,6 +481,62 @@ function pictureScalable(image, w, h) {
 }
 `;
 
+// The document's objects found where they lie when the table that tells
+// where is wrong.
+const XREF_HELPERS = `
+// Where each object "N G obj" begins in \`bytes\`, by its header: the last
+// of a number (of its highest generation) where several are.
+function objectHeaders(bytes) {
+  const found = new Map();
+  const white = c => c === 0x20 || c === 0x0a || c === 0x0d || c === 0x09 || c === 0x0c || c === 0x00;
+  const digit = c => c >= 0x30 && c <= 0x39;
+  const ends = c => c === undefined || white(c) || c === 0x3c || c === 0x5b || c === 0x2f || c === 0x28 || c === 0x25;
+  const numberAt = (from, to) => {
+    let value = 0;
+    for (let i = from; i < to; i++) {
+      value = value * 10 + bytes[i] - 0x30;
+    }
+    return value;
+  };
+  for (let i = bytes.indexOf(0x6f); i >= 0; i = bytes.indexOf(0x6f, i + 1)) {
+    if (bytes[i + 1] !== 0x62 || bytes[i + 2] !== 0x6a || !ends(bytes[i + 3]) || !white(bytes[i - 1])) {
+      continue;
+    }
+    let at = i - 1;
+    while (at >= 0 && white(bytes[at])) {
+      at--;
+    }
+    const genEnd = at + 1;
+    while (at >= 0 && digit(bytes[at])) {
+      at--;
+    }
+    if (at + 1 === genEnd || at < 0 || !white(bytes[at])) {
+      continue;
+    }
+    const gen = numberAt(at + 1, genEnd);
+    while (at >= 0 && white(bytes[at])) {
+      at--;
+    }
+    const numEnd = at + 1;
+    while (at >= 0 && digit(bytes[at])) {
+      at--;
+    }
+    if (at + 1 === numEnd || numEnd - at > 11 || at >= 0 && !ends(bytes[at])) {
+      continue;
+    }
+    const num = numberAt(at + 1, numEnd);
+    const known = found.get(num);
+    if (!known || gen >= known.gen) {
+      found.set(num, {
+        offset: at + 1,
+        gen
+      });
+    }
+  }
+  return found;
+}
+`;
+
 const workerChanges = (source) => [
   {
     why: 'a JPEG, JPEG 2000 or JBIG2 picture names the bytes it decodes, so that they can be read',
@@ -816,9 +873,56 @@ exports.DecodeStream = DecodeStream;`
     return dataPromises.then(([contentStream]) => {`
   },
   {
+    why: 'an object not where the table tells is looked for by its header, as the file\'s bytes have it',
+    find: `  fetchUncompressed(ref, xrefEntry, suppressEncryption = false) {
+    const gen = ref.gen;
+    let num = ref.num;`,
+    replace: `  fetchUncompressed(ref, xrefEntry, suppressEncryption = false) {
+    try {
+      return this.fetchUncompressedAt(ref, xrefEntry, suppressEncryption);
+    } catch (ex) {
+      if (ex instanceof _core_utils.MissingDataException) {
+        throw ex;
+      }
+      const found = this.foundByHeader(ref);
+      if (!found || found.offset === xrefEntry.offset) {
+        throw ex;
+      }
+      (0, _util.warn)(\`fetchUncompressed - "\${ref}" is not where the table tells: found by its header.\`);
+      this.entries[ref.num] = found;
+      return this.fetchUncompressedAt(ref, found, suppressEncryption);
+    }
+  }
+  foundByHeader(ref) {
+    if (!this.headers) {
+      const stream = this.stream;
+      if (!stream.isDataLoaded) {
+        throw new _core_utils.MissingDataException(stream.start, stream.end);
+      }
+      this.headers = objectHeaders(stream.getByteRange(stream.start, stream.end));
+    }
+    const found = this.headers.get(ref.num);
+    return found && found.gen === ref.gen ? {
+      offset: found.offset,
+      gen: found.gen,
+      uncompressed: true
+    } : null;
+  }
+  fetchUncompressedAt(ref, xrefEntry, suppressEncryption = false) {
+    const gen = ref.gen;
+    let num = ref.num;`
+  },
+  {
     why: 'a tiling pattern names its object, so that the page draws its cell once',
     find: `  return ["TilingPattern", color, operatorList, matrix, bbox, xstep, ystep, paintType, tilingType];`,
     replace: `  return ["TilingPattern", color, operatorList, matrix, bbox, xstep, ystep, paintType, tilingType, dict.objId || null];`
+  },
+  {
+    why: 'the finding of objects by their headers',
+    find: `class XRef {
+  constructor(stream, pdfManager) {`,
+    replace: XREF_HELPERS + `class XRef {
+  constructor(stream, pdfManager) {`
   },
   {
     why: 'the drawing has the modules and the bounds it needs for that',
@@ -964,7 +1068,7 @@ function browserDecodedJpeg(image, size) {
 }` + EVALUATOR_HELPERS + `const DefaultPartialEvaluatorOptions = Object.freeze({`
   },
   {
-    why: 'a picture a page draws is read first',
+    why: 'a picture a page draws is read first, and the page drawing it given a picture it cannot read, told',
     find: `                args = null;
                 continue;
               }
@@ -994,6 +1098,7 @@ function browserDecodedJpeg(image, size) {
                 self.handler.send("UnsupportedFeature", {
                   featureId: _util.UNSUPPORTED_FEATURES.errorXObject
                 });
+                tellPage(self, task, "pictureUnread");
                 (0, _util.warn)(\`getOperatorList - ignoring XObject: "\${reason}".\`);
                 return;
               }
@@ -1139,6 +1244,7 @@ function browserDecodedJpeg(image, size) {
       return this._sendImgData(objId, imgData, cacheGlobally);
     }).catch(reason => {
       (0, _util.warn)(\`Unable to decode image "\${objId}": "\${reason}".\`);
+      tellPage(this, task, "pictureUnread");
       return this._sendImgData(objId, null, cacheGlobally);
     });`
   }

@@ -8,14 +8,17 @@
   var TEXTS = {
     'zh-cn': { loading: '正在加载…', unsupported: '该类型的文档无法在此预览', failed: '加载失败', size: '大小',
                rowsCut: '仅显示前 %d 行', playing: '正在打开播放…',
-               leftOut: '此页有图片过大，未能显示', cut: '此页内容过多，未能全部显示' },
+               leftOut: '此页有图片过大，未能显示', cut: '此页内容过多，未能全部显示',
+               unread: '此页有图片无法从文件中读取，未能显示' },
     'zh-tw': { loading: '正在載入…', unsupported: '該類型的文件無法在此預覽', failed: '載入失敗', size: '大小',
                rowsCut: '僅顯示前 %d 列', playing: '正在開啟播放…',
-               leftOut: '此頁有圖片過大，未能顯示', cut: '此頁內容過多，未能全部顯示' },
+               leftOut: '此頁有圖片過大，未能顯示', cut: '此頁內容過多，未能全部顯示',
+               unread: '此頁有圖片無法從檔案中讀取，未能顯示' },
     'en-us': { loading: 'Loading…', unsupported: 'This kind of document cannot be previewed here', failed: 'Loading failed',
                size: 'Size', rowsCut: 'Only the first %d rows are shown', playing: 'Opening the player…',
                leftOut: 'A picture on this page is too large to show',
-               cut: 'This page holds more than can be drawn; part of it is not shown' }
+               cut: 'This page holds more than can be drawn; part of it is not shown',
+               unread: 'A picture on this page cannot be read from the file' }
   };
   var KINDS = {};
   function kinds(kind, list) { list.forEach(function (type) { KINDS[type] = kind; }); }
@@ -43,7 +46,7 @@
   // says so.
   var PDF_PICTURE_PIXELS = 1 << 25;
   // What the viewer tells of a page it could not draw whole, by its word.
-  var PAGE_NOTES = { pictureLeftOut: 'leftOut', pageCut: 'cut' };
+  var PAGE_NOTES = { pictureLeftOut: 'leftOut', pageCut: 'cut', pictureUnread: 'unread' };
   // Pages drawn at once: the others wait their turn, so that what the
   // document holds drawing stays that of a few pages.
   var PAGES_AT_ONCE = 2;

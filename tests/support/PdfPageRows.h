@@ -1,7 +1,7 @@
 // PDFs of pictures held in every way a page holds them, lying wherever in
 // the file, and of forms that name themselves; hostile ones, whose forms and
-// patterns fan out past what a page may cost, whose pictures are many or
-// large: each read whole or in ranges must draw
+// patterns fan out past what a page may cost, whose pictures are many, large
+// or not where the file's table tells: each read whole or in ranges must draw
 // every page as poppler draws it, or as poppler draws a page it looks like,
 // and say what it left out (PreviewKinds.h checks that). All past a page's
 // first answer (1 MiB), so that a reader in ranges reads them in ranges.
@@ -31,6 +31,7 @@ struct PdfPageRow {
 namespace pagenotes {
 inline const std::string kPictureTooLarge = "A picture on this page is too large to show";
 inline const std::string kPartNotShown = "This page holds more than can be drawn; part of it is not shown";
+inline const std::string kPictureUnread = "A picture on this page cannot be read from the file";
 }  // namespace pagenotes
 
 namespace pdfrows {
@@ -241,6 +242,21 @@ inline std::string drawnOnce(const std::string& content) {
   return book.bytes();
 }
 
+// One page of a picture whose place the cross-reference table tells `by`
+// bytes off; with `elsewhere`, the object the page names there is no
+// picture (the picture lies in the file unnamed).
+inline std::string misplacedPicture(long by, bool elsewhere = false) {
+  Book book;
+  const int page = book.objects.reserve();
+  book.objects.add(PdfObjects::unused(5 * kMiB));
+  const int shown = book.objects.add(PdfObjects::stream(picture(600, 600, "DeviceRGB", "/Filter /DCTDecode"),
+                                                        jpegOf(rgb(600, 60, 120, 200, 40))));
+  const int named = elsewhere ? book.objects.reserve() : shown;
+  book.objects.misplace(named, by);
+  book.page(drawn("Im1"), "<< " + book.fonts() + " /XObject << /Im1 " + ref(named) + " >> >>", page);
+  return book.bytes();
+}
+
 }  // namespace pdfrows
 
 inline std::vector<PdfPageRow> pdfPageRows() {
@@ -399,13 +415,18 @@ inline std::vector<PdfPageRow> pdfPageRows() {
   rows.push_back({"scanned-at-600-dpi.pdf", [] { return scannedPage(4960, 7016, 5 * kMiB); }});
   rows.push_back({"scanned-bilevel-at-600-dpi.pdf", [] { return scannedBilevelPage(4960, 7016); }});
 
+  // A table that points a picture's object elsewhere: found by its header
+  // as poppler finds it; or what is there is no picture, and the page says so.
+  rows.push_back({"picture-misplaced.pdf", [] { return misplacedPicture(-40); }});
+  rows.push_back({"picture-not-there.pdf", [] { return misplacedPicture(-40, true); }, {}, false, {},
+                  {pagenotes::kPictureUnread}});
   return rows;
 }
 
 // The table's rows by what they try: where in the file the pictures lie
 // (and the office program's), how a picture is held, what the document's
-// objects name (and its many pages), what they fan out to, and how many and
-// how large its pictures are.
+// objects name (and its many pages), what they fan out to, how many and how
+// large its pictures are, and a table that tells wrong.
 inline bool pdfRowOfPlaces(const PdfPageRow& row) {
   return row.name.rfind("pictures-", 0) == 0 || row.name.rfind("office-", 0) == 0;
 }
@@ -425,7 +446,8 @@ inline bool pdfRowOfManyOrLargePictures(const PdfPageRow& row) {
 }
 inline bool pdfRowOfMisplacing(const PdfPageRow& row) { return row.name.rfind("picture-", 0) == 0; }
 inline bool pdfRowOfNames(const PdfPageRow& row) {
-  return !pdfRowOfPlaces(row) && !pdfRowOfKinds(row) && !pdfRowOfFanning(row) && !pdfRowOfManyOrLargePictures(row);
+  return !pdfRowOfPlaces(row) && !pdfRowOfKinds(row) && !pdfRowOfFanning(row) && !pdfRowOfManyOrLargePictures(row) &&
+         !pdfRowOfMisplacing(row);
 }
 
 }  // namespace corvane::test

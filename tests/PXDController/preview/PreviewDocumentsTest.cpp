@@ -714,6 +714,14 @@ TEST_F(PreviewDocuments, EveryPageShowsItsPicturesHoweverManyAndLargeTheyAre) {
       corvane::test::pdfRowOfManyOrLargePictures);
 }
 
+// A picture whose object the file's table places wrong is found by its
+// header, as poppler finds it; what is not a picture there is told.
+TEST_F(PreviewDocuments, APictureNotWhereTheTableTellsIsFoundByItsHeaderOrTold) {
+  corvane::test::expectEveryPageDrawnAsPopplerDrawsIt(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); },
+      [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); }, corvane::test::pdfRowOfMisplacing);
+}
+
 // A JPEG the browser decodes as the viewer would (8-bit grey or RGB, no
 // decode array, no colours of its own) is handed to the browser to decode;
 // one with a decode array, or of CMYK, is left to the viewer's own decoder.

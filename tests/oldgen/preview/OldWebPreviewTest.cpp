@@ -549,6 +549,10 @@ TEST_F(OldWebPreviewPagesTest, OnTheEngineEveryPageShowsItsPicturesHoweverManyAn
   expectRowsDrawn(corvane::test::pdfRowOfManyOrLargePictures);
 }
 
+TEST_F(OldWebPreviewPagesTest, OnTheEngineAPictureNotWhereTheTableTellsIsFoundByItsHeaderOrTold) {
+  expectRowsDrawn(corvane::test::pdfRowOfMisplacing);
+}
+
 TEST_F(OldWebPreviewTest, OnTheEngineAPageWhoseBytesCannotBeHadSaysSoInItsPlace) {
   corvane::test::runPagesInBrowser();
   server().addDownloadResources();
