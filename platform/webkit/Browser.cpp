@@ -965,6 +965,17 @@ long Browser::peakMemoryKB() const {
   return total;
 }
 
+long Browser::memoryPSSKB() const {
+  long total = 0;
+  for (pid_t pid : descendantsOf(keeperProcess())) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line))
+      if (line.rfind("Pss:", 0) == 0) total += std::atol(line.c_str() + 4);
+  }
+  return total;
+}
+
 std::vector<std::pair<int, double>> Browser::rendererProcessorSeconds() const {
   static const long ticks = sysconf(_SC_CLK_TCK);
   std::vector<std::pair<int, double>> used;
