@@ -43,6 +43,23 @@ function moduleNumber(source, name) {
   return found[1];
 }
 
+// A task of the page's, after what waits now: a message, not a timer, which
+// the page's clock may hold. Both the drawing and the reading use it.
+const A_TURN_LATER = `function aTurnLater() {
+  if (typeof MessageChannel !== "function") {
+    return Promise.resolve();
+  }
+  return new Promise(resolve => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+`;
+
 // What the drawing of a page holds to, in the module that draws.
 const EVALUATOR_HELPERS = `
 // What one page may cost to draw: a step for every operator read, of its
@@ -151,22 +168,7 @@ function operatorCost(task, fn, operatorList, state) {
   const patterned = state.fillColorSpace?.name === "Pattern" || state.strokeColorSpace?.name === "Pattern";
   return 1 + (patterned ? FORM_STEPS : 0) + paintedPixels(task, units > 0 ? units : 0, state.ctm) / AREA_STEP;
 }
-// A task of the page's, after what waits now: a message, not a timer, which
-// the page's clock may hold.
-function aTurnLater() {
-  if (typeof MessageChannel !== "function") {
-    return Promise.resolve();
-  }
-  return new Promise(resolve => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
-}
-// Whether the page's work has had its slot: SLOT_STEPS of its steps since
+` + A_TURN_LATER + `// Whether the page's work has had its slot: SLOT_STEPS of its steps since
 // it last let the page's other work run (each level of forms reads its own
 // stream, so the slot is the page's; counted in steps, not by a clock, which
 // the program may hold).
@@ -1347,20 +1349,7 @@ const SLICE_OPERATIONS = 4096;`
   {
     why: 'what that waits for: a message, not a timer, which the page\'s clock may hold',
     find: `class InternalRenderTask {`,
-    replace: `function aTurnLater() {
-  if (typeof MessageChannel !== "function") {
-    return Promise.resolve();
-  }
-  return new Promise(resolve => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
-}
-class InternalRenderTask {`
+    replace: A_TURN_LATER + `class InternalRenderTask {`
   }
 ];
 

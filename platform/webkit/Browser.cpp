@@ -954,27 +954,26 @@ int Browser::keeperProcess() const {
   return impl_->keeper;
 }
 
-long Browser::peakMemoryKB() const {
+namespace {
+
+// A field of a file of each of the processes (as "VmHWM:" of "status"), in
+// kilobytes, summed over them.
+long summedField(const std::set<pid_t>& processes, const char* file, const std::string& field) {
   long total = 0;
-  for (pid_t pid : descendantsOf(keeperProcess())) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (pid_t pid : processes) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
     std::string line;
-    while (std::getline(status, line))
-      if (line.rfind("VmHWM:", 0) == 0) total += std::atol(line.c_str() + 6);
+    while (std::getline(in, line))
+      if (line.rfind(field, 0) == 0) total += std::atol(line.c_str() + field.size());
   }
   return total;
 }
 
-long Browser::memoryPSSKB() const {
-  long total = 0;
-  for (pid_t pid : descendantsOf(keeperProcess())) {
-    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string line;
-    while (std::getline(rollup, line))
-      if (line.rfind("Pss:", 0) == 0) total += std::atol(line.c_str() + 4);
-  }
-  return total;
-}
+}  // namespace
+
+long Browser::peakMemoryKB() const { return summedField(descendantsOf(keeperProcess()), "status", "VmHWM:"); }
+
+long Browser::memoryPSSKB() const { return summedField(descendantsOf(keeperProcess()), "smaps_rollup", "Pss:"); }
 
 std::vector<std::pair<int, double>> Browser::rendererProcessorSeconds() const {
   static const long ticks = sysconf(_SC_CLK_TCK);

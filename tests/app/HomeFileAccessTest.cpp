@@ -77,7 +77,7 @@ const Place kPlaces[] = {
     {"app/main.cpp", "copy", 1, "a file another application opens in, copied into the Inbox as the platform does"},
     {"platform/foundation/FileManager.cpp", "copy", 1, "the file manager's copy of what it is asked, links kept as links"},
     {"platform/security/Trust.cpp", "stream", 1, "the machine's certificate authorities"},
-    {"platform/webkit/Browser.cpp", "stream", 5, "the machine's process table"},
+    {"platform/webkit/Browser.cpp", "stream", 4, "the machine's process table"},
     {"platform/webkit/Browser.cpp", "open", 2, "the browser profile's owner lock, never through a link"},
     {"platform/quicklook/DocumentConverter.cpp", "open", 4,
      "the machine's own files (/proc, /dev/null), and the converter's lock and log in its slot, never through a link"},

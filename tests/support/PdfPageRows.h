@@ -103,48 +103,41 @@ inline std::string onePictureAPage(const std::vector<std::pair<std::string, std:
 
 inline const std::string kFormEntries = "/Type /XObject /Subtype /Form /BBox [0 0 612 792] ";
 
-// One page drawing form 1 of `depth` forms, each drawing the next `fan`
-// times and none itself; the last draws `leaf` `fan` times: fan^depth times
-// in all, from a few KB. `before` bytes of other objects lie ahead of them.
-inline std::string fanningForms(int fan, int depth, const std::string& leaf, std::size_t before = 0) {
-  Book book;
-  const int page = book.objects.reserve();
-  if (before) book.objects.add(PdfObjects::unused(before));
+// In `book`, `depth` forms, each drawing the next `fan` times and none
+// itself, the last drawing `leaf` `fan` times (its resources besides the
+// face: `leafResources`): fan^depth times in all, from a few KB. Answers the
+// first form's number.
+inline int drawFanningForms(Book& book, int fan, int depth, const std::string& leaf,
+                            const std::string& leafResources = "") {
   std::vector<int> forms;
   for (int i = 0; i < depth; ++i) forms.push_back(book.objects.reserve());
   for (int i = 0; i < depth; ++i) {
     const bool last = i + 1 == depth;
     std::string content;
     for (int k = 0; k < fan; ++k) content += last ? leaf + "\n" : "/F Do\n";
-    book.objects.set(forms[i], PdfObjects::stream(kFormEntries + "/Resources << " + book.fonts() +
-                                                      (last ? "" : " /XObject << /F " + ref(forms[i + 1]) + " >>") + " >>",
+    book.objects.set(forms[i], PdfObjects::stream(kFormEntries + "/Resources << " + book.fonts() + " " +
+                                                      (last ? leafResources : "/XObject << /F " + ref(forms[i + 1]) + " >>") +
+                                                      " >>",
                                                   content));
   }
-  book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " + ref(forms[0]) + " >> >>", page);
+  return forms[0];
+}
+
+// One page drawing the first of drawFanningForms's forms; `before` bytes
+// of other objects lie ahead of them.
+inline std::string fanningForms(int fan, int depth, const std::string& leaf, std::size_t before = 0,
+                                const std::string& leafResources = "") {
+  Book book;
+  const int page = book.objects.reserve();
+  if (before) book.objects.add(PdfObjects::unused(before));
+  const int first = drawFanningForms(book, fan, depth, leaf, leafResources);
+  book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " + ref(first) + " >> >>", page);
   return book.bytes();
 }
 
 // The square every leaf of fanningForms fills, over and over: drawn in part
 // or whole, the page looks the same.
 inline const std::string kFilledSquare = "0.1 0.5 0.2 rg 100 200 412 400 re f";
-
-// One page drawing form 1 of `depth` forms, each drawing the next once, the
-// last filling kFilledSquare.
-inline std::string nestedForms(int depth, std::size_t before = 0) {
-  Book book;
-  const int page = book.objects.reserve();
-  if (before) book.objects.add(PdfObjects::unused(before));
-  std::vector<int> forms;
-  for (int i = 0; i < depth; ++i) forms.push_back(book.objects.reserve());
-  for (int i = 0; i < depth; ++i) {
-    const bool last = i + 1 == depth;
-    book.objects.set(forms[i], PdfObjects::stream(kFormEntries + (last ? "" : "/Resources << /XObject << /F " +
-                                                                                    ref(forms[i + 1]) + " >> >>"),
-                                                  last ? kFilledSquare : "/F Do"));
-  }
-  book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " + ref(forms[0]) + " >> >>", page);
-  return book.bytes();
-}
 
 // One page of `count` pictures (JPEG, each its own object) in a grid of
 // `columns` over most of the page, each `width` by `height` pixels of one
@@ -204,9 +197,9 @@ inline std::string scannedBilevelPage(int width, int height, std::size_t before 
   return book.bytes();
 }
 
-// One page drawing form 1 of `depth` forms, each drawing the next `fan`
-// times, the last painting the page with a tiling pattern of squares:
-// fan^depth times in all. With `depth` 0, the page paints it once itself.
+// A tiling pattern of squares painted over most of the page, by
+// drawFanningForms's forms fan^depth times; with `depth` 0, by the page
+// once.
 inline std::string fanningPatterns(int fan, int depth, std::size_t before = 0) {
   Book book;
   const int page = book.objects.reserve();
@@ -216,22 +209,11 @@ inline std::string fanningPatterns(int fan, int depth, std::size_t before = 0) {
       "0.6 0.2 0.3 rg 0 0 20 20 re f 20 20 20 20 re f"));
   const std::string painted = "/Pattern cs /P0 scn 60 150 492 500 re f";
   const std::string patterns = "/Pattern << /P0 " + ref(pattern) + " >>";
-  if (depth == 0) {
-    book.page(painted, "<< " + book.fonts() + " " + patterns + " >>", page);
-    return book.bytes();
-  }
-  std::vector<int> forms;
-  for (int i = 0; i < depth; ++i) forms.push_back(book.objects.reserve());
-  for (int i = 0; i < depth; ++i) {
-    const bool last = i + 1 == depth;
-    std::string content;
-    for (int k = 0; k < fan; ++k) content += last ? painted + "\n" : "/F Do\n";
-    book.objects.set(forms[i], PdfObjects::stream(kFormEntries + "/Resources << " +
-                                                      (last ? patterns : "/XObject << /F " + ref(forms[i + 1]) + " >>") +
-                                                      " >>",
-                                                  content));
-  }
-  book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " + ref(forms[0]) + " >> >>", page);
+  if (depth == 0) book.page(painted, "<< " + book.fonts() + " " + patterns + " >>", page);
+  else
+    book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " + ref(drawFanningForms(book, fan, depth, painted, patterns)) +
+                           " >> >>",
+              page);
   return book.bytes();
 }
 
@@ -405,7 +387,8 @@ inline std::vector<PdfPageRow> pdfPageRows() {
   rows.push_back({"patterns-fanning-a-million-times.pdf", [] { return fanningPatterns(10, 6, 5 * kMiB); }, {}, false,
                   [] { return fanningPatterns(1, 0); }, {cut}});
   // Poppler draws none of what lies that deep either.
-  rows.push_back({"forms-ten-thousand-deep.pdf", [] { return nestedForms(10000, 5 * kMiB); }, {}, false, {}, {cut}});
+  rows.push_back({"forms-ten-thousand-deep.pdf", [] { return fanningForms(1, 10000, kFilledSquare, 5 * kMiB); }, {}, false,
+                  {}, {cut}});
 
   // Pictures past what a page may hold decoded at their own size: twenty of
   // 4,000 by 4,000, three thousand small ones; pages scanned at 600 dpi past

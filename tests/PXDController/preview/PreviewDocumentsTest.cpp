@@ -47,6 +47,7 @@ class PreviewDocuments : public browsertest::BrowserFixture {
     folder_ = docid("Alice/Documents");
   }
   void TearDown() override {
+    shown_.reset();
     store->setLanguageType(std::nullopt);
     BrowserFixture::TearDown();
   }
@@ -87,8 +88,28 @@ class PreviewDocuments : public browsertest::BrowserFixture {
     return read;
   }
 
+  // The file's preview once it counts as shown (its first page drawn, its
+  // status past loading) or shows its failure.
+  std::shared_ptr<wk::WebView> openShown(const corvane::test::OrgEntry& file) {
+    shown_ = open(file);
+    auto web = shown_->webView();
+    ns::RunLoop::main().runUntil([&] {
+      return (corvane::test::pdfPageDrawn(*web, 1) && corvane::test::pageStatus(*web) != "Loading…") ||
+             corvane::test::pageShowsFailure(*web);
+    });
+    return web;
+  }
+  // What a script of the page's answers.
+  static ns::Value evaluate(wk::WebView& web, const std::string& script) {
+    std::optional<ns::Value> answer;
+    web.evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
+    ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
+    return *answer;
+  }
+
   std::string folder_;
   std::shared_ptr<ui::NavigationController> stack_;
+  std::shared_ptr<PXDPreviewWebViewController> shown_;
   int asks_ = 0;
 };
 
@@ -754,20 +775,9 @@ TEST_F(PreviewDocuments, APdfsPlainJpegPicturesAreDecodedByTheBrowserAndOnlyThey
   }
   book.objects.add(corvane::test::PdfObjects::unused(5 * kMiB));
   auto file = server().organisation().addFile(folder_, "jpegs.pdf", book.bytes());
-  auto screen = open(file);
-  auto web = screen->webView();
-  ns::RunLoop::main().runUntil([&] {
-    return (corvane::test::pdfPageDrawn(*web, 1) && corvane::test::pageStatus(*web) != "Loading…") ||
-           corvane::test::pageShowsFailure(*web);
-  });
+  auto web = openShown(file);
   ASSERT_FALSE(corvane::test::pageShowsFailure(*web));
-  const auto evaluate = [&](const std::string& script) {
-    std::optional<ns::Value> answer;
-    web->evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
-    ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
-    return *answer;
-  };
-  evaluate("(function () { window.jpegsDecoded = 0; var decode = window.createImageBitmap;"
+  evaluate(*web, "(function () { window.jpegsDecoded = 0; var decode = window.createImageBitmap;"
            " window.createImageBitmap = function (source) {"
            "   if (source && source.type === 'image/jpeg') ++window.jpegsDecoded;"
            "   return decode.apply(this, arguments); }; return true; })()");
@@ -775,14 +785,14 @@ TEST_F(PreviewDocuments, APdfsPlainJpegPicturesAreDecodedByTheBrowserAndOnlyThey
     const int n = 5 + 4 * static_cast<int>(i);
     SCOPED_TRACE("page " + std::to_string(n));
     ASSERT_FALSE(corvane::test::pdfPageDrawn(*web, n)) << "drawn before its decoding was watched";
-    const double before = evaluate("window.jpegsDecoded").doubleValue();
-    const ns::Value top = evaluate("document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+    const double before = evaluate(*web, "window.jpegsDecoded").doubleValue();
+    const ns::Value top = evaluate(*web, "document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
                                    "\"]').getBoundingClientRect().top");
     ui::Automation::scroll(web, {0, top.doubleValue()});
     ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, n) || corvane::test::pageShowsFailure(*web); });
     ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, n));
     EXPECT_FALSE(corvane::test::closeToColour(corvane::test::pdfPictureColour(*web, n), 255, 255, 255)) << "its picture drawn";
-    EXPECT_EQ(evaluate("window.jpegsDecoded").doubleValue() - before, rows[i].browserDecodes);
+    EXPECT_EQ(evaluate(*web, "window.jpegsDecoded").doubleValue() - before, rows[i].browserDecodes);
   }
 }
 
@@ -856,22 +866,11 @@ TEST_F(PreviewDocuments, APagesPicturesAreDecodedAtTheirDrawnSizeAFewAtATimeWith
   for (int i = 0; i < 3; ++i) book.page("", "<< " + book.fonts() + " >>");
   pageOf(40, 1000, 1, true);
   auto file = server().organisation().addFile(folder_, "decoded-to-size.pdf", book.bytes());
-  auto screen = open(file);
-  auto web = screen->webView();
-  ns::RunLoop::main().runUntil([&] {
-    return (corvane::test::pdfPageDrawn(*web, 1) && corvane::test::pageStatus(*web) != "Loading…") ||
-           corvane::test::pageShowsFailure(*web);
-  });
+  auto web = openShown(file);
   ASSERT_FALSE(corvane::test::pageShowsFailure(*web));
-  const auto evaluate = [&](const std::string& script) {
-    std::optional<ns::Value> answer;
-    web->evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
-    ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
-    return *answer;
-  };
   // Each decoding asked: the pixels it is asked to make (0: as many as the
   // picture has), and how many were under way at most.
-  evaluate("(function () { window.decodings = []; window.decodingNow = 0; window.decodingMost = 0;"
+  evaluate(*web, "(function () { window.decodings = []; window.decodingNow = 0; window.decodingMost = 0;"
            " var decode = window.createImageBitmap;"
            " window.createImageBitmap = function (source, options) {"
            "   window.decodings.push(options && options.resizeWidth ? options.resizeWidth * options.resizeHeight : 0);"
@@ -879,35 +878,35 @@ TEST_F(PreviewDocuments, APagesPicturesAreDecodedAtTheirDrawnSizeAFewAtATimeWith
            "   var done = function () { --window.decodingNow; };"
            "   var made = decode.apply(this, arguments); made.then(done, done); return made; }; return true; })()");
   const auto pageAt = [&](int n) {
-    evaluate("window.decodings = []; window.decodingMost = 0; true");
-    const ns::Value top = evaluate("document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+    evaluate(*web, "window.decodings = []; window.decodingMost = 0; true");
+    const ns::Value top = evaluate(*web, "document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
                                    "\"]').getBoundingClientRect().top");
     ui::Automation::scroll(web, {0, top.doubleValue()});
     ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, n) || corvane::test::pageShowsFailure(*web); });
   };
   const double canvasWidth = [&] {
-    return evaluate("document.querySelector('.pdf-page[data-page=\"1\"] canvas').width").doubleValue();
+    return evaluate(*web, "document.querySelector('.pdf-page[data-page=\"1\"] canvas').width").doubleValue();
   }();
-  const double canvasPixels = evaluate("(function () { var c = document.querySelector('.pdf-page[data-page=\"1\"] canvas');"
+  const double canvasPixels = evaluate(*web, "(function () { var c = document.querySelector('.pdf-page[data-page=\"1\"] canvas');"
                                        " return c.width * c.height; })()").doubleValue();
   ASSERT_GT(canvasWidth, 100);
 
   SCOPED_TRACE("twenty pictures of 4,000 by 4,000");
   pageAt(5);
   ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, 5));
-  ns::Array asked = evaluate("window.decodings").array();
+  ns::Array asked = evaluate(*web, "window.decodings").array();
   ASSERT_EQ(asked.size(), 20u);
   for (const auto& pixels : asked) {
     EXPECT_GT(pixels.doubleValue(), 0) << "decoded at its own size";
     EXPECT_LE(pixels.doubleValue(), canvasPixels / 20 * 1.2) << "decoded at more than it is drawn at";
   }
-  EXPECT_LE(evaluate("window.decodingMost").doubleValue(), 4) << "decoded all at once";
+  EXPECT_LE(evaluate(*web, "window.decodingMost").doubleValue(), 4) << "decoded all at once";
   EXPECT_TRUE(corvane::test::pdfPageNotes(*web, 5).empty());
 
   SCOPED_TRACE("forty pictures each filling the page");
   pageAt(9);
   ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, 9));
-  asked = evaluate("window.decodings").array();
+  asked = evaluate(*web, "window.decodings").array();
   double decoded = 0;
   for (const auto& pixels : asked) decoded += pixels.doubleValue() > 0 ? pixels.doubleValue() : 1000.0 * 1000.0;
   EXPECT_LT(asked.size(), 40u) << "every picture decoded";
@@ -923,25 +922,12 @@ TEST_F(PreviewDocuments, APagesPicturesAreDecodedAtTheirDrawnSizeAFewAtATimeWith
 TEST_F(PreviewDocuments, OnceAPageIsDrawnTheScreensTextSaysWhatItShowsWhateverThePagesAfterItCost) {
   namespace pdfrows = corvane::test::pdfrows;
   pdfrows::Book book;
-  const std::string form = pdfrows::kFormEntries + "/Resources << " + book.fonts() + " /XObject << /F ";
   // Page 1: forms fanning out to a million texts; page 2: to ten million
   // colours set.
-  const auto fanning = [&](const std::string& leaf, int depth) {
-    std::vector<int> forms;
-    for (int i = 0; i < depth; ++i) forms.push_back(book.objects.reserve());
-    for (int i = 0; i < depth; ++i) {
-      const bool last = i + 1 == depth;
-      std::string content;
-      for (int k = 0; k < 10; ++k) content += last ? leaf + "\n" : "/F Do\n";
-      book.objects.set(forms[i], corvane::test::PdfObjects::stream(
-                                     last ? pdfrows::kFormEntries + "/Resources << " + book.fonts() + " >>"
-                                          : form + pdfrows::ref(forms[i + 1]) + " >> >>",
-                                     content));
-    }
-    book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " + pdfrows::ref(forms[0]) + " >> >>");
-  };
-  fanning("BT /F1 9 Tf 100 400 Td (word) Tj ET", 6);
-  fanning("0.1 0.5 0.2 rg", 7);
+  for (const auto& [leaf, depth] : {std::pair<std::string, int>{"BT /F1 9 Tf 100 400 Td (word) Tj ET", 6},
+                                    std::pair<std::string, int>{"0.1 0.5 0.2 rg", 7}})
+    book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " +
+                           pdfrows::ref(pdfrows::drawFanningForms(book, 10, depth, leaf)) + " >> >>");
   auto file = server().organisation().addFile(folder_, "costly.pdf", book.bytes());
   auto screen = open(file);
   auto web = screen->webView();
@@ -984,23 +970,17 @@ TEST_F(PreviewDocuments, PagesScrolledFarPastAreLetGoAndDrawnAgainWhenTheyComeBa
   auto file = server().organisation().addFile(folder_, "far.pdf", corvane::test::pdfDocument(texts));
   auto screen = open(file);
   auto web = screen->webView();
-  const auto evaluate = [&](const std::string& script) {
-    std::optional<ns::Value> answer;
-    web->evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
-    ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
-    return *answer;
-  };
   const auto scrollTo = [&](int n) {
-    const ns::Value top = evaluate("document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+    const ns::Value top = evaluate(*web, "document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
                                    "\"]').getBoundingClientRect().top");
     ui::Automation::scroll(web, {0, top.doubleValue()});
     ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, n, texts[n - 1]); });
   };
   ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, texts[0]); });
   for (int n : {8, 16, 24, 30}) scrollTo(n);
-  const auto canvases = [&] { return evaluate("document.querySelectorAll('.pdf-page canvas').length").doubleValue(); };
+  const auto canvases = [&] { return evaluate(*web, "document.querySelectorAll('.pdf-page canvas').length").doubleValue(); };
   EXPECT_LE(canvases(), 12) << "the pages near the screen hold a canvas, no others";
-  EXPECT_EQ(evaluate("document.querySelector('.pdf-page[data-page=\"1\"]').childElementCount").doubleValue(), 0)
+  EXPECT_EQ(evaluate(*web, "document.querySelector('.pdf-page[data-page=\"1\"]').childElementCount").doubleValue(), 0)
       << "the first page, far behind, is let go";
   ui::Automation::scroll(web, {0, -1e6});
   ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, texts[0]); });
