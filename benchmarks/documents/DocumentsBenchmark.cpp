@@ -33,6 +33,20 @@
 //                         document's bytes to the failure text
 //   renderer_busy_ms      pictures_pdf_closed: the processor the renderers
 //                         use from 1 s after the view's close to 2 s
+//   hostile/<row>         a document of the document table (PdfPageRows.h)
+//                         whose forms and patterns fan out, whose pictures are
+//                         many, large or misplaced, on a browser started
+//                         afresh: first_page_ms to its page drawn or failed,
+//                         browser_pss_peak_MiB (the browser's processes'
+//                         memory at its highest, counted once across them),
+//                         renderer_busy_ms after the close, and its page
+//                         against poppler's drawing (of the document it looks
+//                         like, where poppler takes too long over it):
+//                         drawn_area_ratio, the page's pixels not white
+//                         against poppler's, and unlike_parts, the parts of an
+//                         8 by 8 grid whose mean colour is 40 steps off;
+//                         shown_nothing, the opens that drew nothing in
+//                         three minutes (counted as three minutes)
 //
 //   build-release/benchmarks/documents/documents_benchmark
 //
@@ -44,13 +58,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PXDController/PXD_WebPreviewModule/PXDPreviewWebViewController.h"
@@ -67,7 +85,9 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/quicklook/DocumentConverter.h"
+#include "platform/quicklook/PdfPages.h"
 #include "platform/uikit/Automation.h"
+#include "platform/uikit/Image.h"
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
@@ -515,21 +535,125 @@ PageTimes openToLastPage(const corvane::test::OrgEntry& file, int steps) {
   return times;
 }
 
+// The memory of the browser's processes at its highest while it runs:
+// read every 50 ms on a thread of its own.
+class PssPeak {
+ public:
+  PssPeak() : reader_([this] {
+    std::unique_lock lock(m_);
+    while (!done_) {
+      const long now = wk::detail::Browser::shared().memoryPSSKB();
+      peak_ = std::max(peak_, now);
+      cv_.wait_for(lock, std::chrono::milliseconds(50));
+    }
+  }) {}
+  ~PssPeak() { stop(); }
+  // In MiB.
+  double stop() {
+    {
+      std::lock_guard lock(m_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    if (reader_.joinable()) reader_.join();
+    return static_cast<double>(peak_) / 1024;
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  long peak_ = 0;
+  std::thread reader_;
+};
+
+// A page drawn against poppler's drawing of the same page at the width
+// of its canvas: the pixels not white, ours over poppler's, and the parts
+// of an 8 by 8 grid whose mean colour is 40 steps off or more.
+struct AgainstPoppler {
+  double areaRatio = 0;
+  int unlikeParts = 0;
+};
+constexpr int kParts = 8;
+// "width,height,notWhite,r,g,b,..." of page `n`'s canvas.
+std::vector<double> drawnParts(wk::WebView& web, int n) {
+  std::optional<ns::Value> answer;
+  web.evaluateJavaScript_completionHandler(
+      "(function () { var c = document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+          "\"][data-drawn=\"true\"] canvas'); if (!c) return '';"
+          " var d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data, P = " + std::to_string(kParts) +
+          ", s = new Float64Array(P * P * 3), k = new Float64Array(P * P), ink = 0;"
+          " for (var y = 0; y < c.height; ++y) for (var x = 0; x < c.width; ++x) {"
+          "   var i = (y * c.width + x) * 4, p = Math.floor(y * P / c.height) * P + Math.floor(x * P / c.width), m = 255;"
+          "   for (var j = 0; j < 3; ++j) { var v = d[i + j] + (255 - d[i + 3]); s[p * 3 + j] += v; m = Math.min(m, v); }"
+          "   k[p] += 1; if (m < 245) ++ink; }"
+          " var out = [c.width, c.height, ink]; for (var q = 0; q < s.length; ++q) out.push(s[q] / Math.max(1, k[Math.floor(q / 3)]));"
+          " return out.join(','); })()",
+      [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
+  ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
+  std::vector<double> values;
+  const std::string text = answer->isString() ? answer->string() : std::string();
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t comma = std::min(text.find(',', at), text.size());
+    values.push_back(std::atof(text.substr(at, comma - at).c_str()));
+    at = comma + 1;
+  }
+  return values;
+}
+std::optional<AgainstPoppler> againstPoppler(wk::WebView& web, int n, const std::string& pdfPath) {
+  const std::vector<double> drawn = drawnParts(web, n);
+  if (drawn.size() != 3 + kParts * kParts * 3) return std::nullopt;
+  auto pages = ql::PdfPages::open(pdfPath);
+  if (!pages) return std::nullopt;
+  auto picture = pages->picture(n - 1, drawn[0], 1);
+  if (!picture) return std::nullopt;
+  const int width = picture->pixelWidth(), height = picture->pixelHeight();
+  const auto& pixels = picture->pixels();
+  std::vector<double> sums(kParts * kParts * 3, 0), counts(kParts * kParts, 0);
+  double ink = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int part = (y * kParts / height) * kParts + x * kParts / width;
+      const std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+      double least = 255;
+      for (int c = 0; c < 3; ++c) {
+        const double v = p[c] + (255 - p[3]);
+        sums[part * 3 + c] += v;
+        least = std::min(least, v);
+      }
+      counts[part] += 1;
+      if (least < 245) ++ink;
+    }
+  AgainstPoppler made;
+  made.areaRatio = ink > 0 ? drawn[2] / ink : (drawn[2] > 0 ? 1e9 : 1);
+  for (int part = 0; part < kParts * kParts; ++part) {
+    double furthest = 0;
+    for (int c = 0; c < 3; ++c)
+      furthest = std::max(furthest, std::abs(drawn[3 + part * 3 + c] - sums[part * 3 + c] / std::max(1.0, counts[part])));
+    if (furthest >= 40) ++made.unlikeParts;
+  }
+  return made;
+}
+
 // Each iteration on a browser started afresh, so that its peak is this
 // document's; counters: first_page_ms and last_page_ms (their medians),
-// browser_peak_MiB (the largest), program_peak_MiB (this process's own high
+// browser_peak_MiB (the largest, each process's own peak summed),
+// browser_pss_peak_MiB (the largest of the processes' memory read together,
+// shared pages counted once), program_peak_MiB (this process's own high
 // water mark so far, which only grows), failed (iterations that showed
 // the failure text anywhere).
 void pagesOf(benchmark::State& state, const corvane::test::OrgEntry& file, int steps) {
   warm();
   std::vector<double> first, last;
-  double peak = 0;
+  double peak = 0, pssPeak = 0;
   int failed = 0;
   for (auto _ : state) {
     state.PauseTiming();
     launchedAfresh(true);
     state.ResumeTiming();
+    PssPeak pss;
     const PageTimes times = openToLastPage(file, steps);
+    pssPeak = std::max(pssPeak, pss.stop());
     state.SetIterationTime(times.first + times.last);
     first.push_back(times.first);
     last.push_back(times.last);
@@ -539,6 +663,7 @@ void pagesOf(benchmark::State& state, const corvane::test::OrgEntry& file, int s
   countMilliseconds(state, "first_page", first);
   countMilliseconds(state, "last_page", last);
   state.counters["browser_peak_MiB"] = peak;
+  state.counters["browser_pss_peak_MiB"] = pssPeak;
   state.counters["program_peak_MiB"] = static_cast<double>(own_peak::highWaterKiB(getpid())) / 1024;
   state.counters["failed"] = failed;
 }
@@ -571,6 +696,107 @@ BENCHMARK(jpeg_5600_pages)->Iterations(2)->UseManualTime()->Unit(benchmark::kMil
 BENCHMARK(jpeg_8000_pages)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(jpeg_16000_pages)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(jpeg_30000_pages)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The hostile rows of the document table, each a benchmark of its own: on a
+// browser started afresh, from making the screen to page 1 drawn (or its
+// failure), with the browser's peak memory over it, the renderers' processor
+// from 1 s after the view's close to 2 s, and the page against poppler's.
+void hostile(benchmark::State& state, const corvane::test::PdfPageRow& row) {
+  warm();
+  World& w = world();
+  const std::string path = w.documents.file(("hostile-" + row.name).c_str());
+  std::string bytes;
+  if (!std::filesystem::exists(path)) {
+    bytes = row.bytes();
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string drawnAs = path;
+  if (row.looksLike) {
+    drawnAs = w.documents.file(("looks-like-" + row.name).c_str());
+    const std::string alike = row.looksLike();
+    std::ofstream(drawnAs, std::ios::binary).write(alike.data(), static_cast<std::streamsize>(alike.size()));
+  }
+  auto file = w.server->organisation().entryAtNamePath("Alice/Documents/" + row.name);
+  if (!file) file = w.server->organisation().addFile(w.folder, row.name, bytes);
+  std::vector<double> first, busy, peaks, areas, unlike;
+  int failed = 0, nothing = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    launchedAfresh(true);
+    state.ResumeTiming();
+    PssPeak peak;
+    auto entry = record(*file);
+    ++opened;
+    const double start =
+        std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+    auto screen = PXDPreviewWebViewController::initWithFile(entry);
+    w.window->setRootViewController(ui::NavigationController::initWithRootViewController(screen));
+    ns::RunLoop::main().runUntil([&] { return screen->webView() != nullptr; });
+    auto web = screen->webView();
+    const std::string ended =
+        "(function () { var p = document.querySelector('.pdf-page[data-page=\"1\"]'); return " + std::string(kFailureShown) +
+        " || !!p && (p.getAttribute('data-drawn') === 'true' || p.getAttribute('data-drawn') === 'failed'); })()";
+    // A page that shows nothing in three minutes counts as three minutes,
+    // and is told.
+    double at = 0;
+    const auto begun = std::chrono::steady_clock::now();
+    while ((at = pageMomentOf(*web, ended, "false")) <= 0 && std::chrono::steady_clock::now() - begun < std::chrono::minutes(3))
+      ns::RunLoop::main().runUntilDate(ns::Date::date().dateByAddingTimeInterval(0.05));
+    if (at <= 0) ++nothing;
+    first.push_back(at > 0 ? (at - start) / 1000 : 180);
+    state.SetIterationTime(first.back());
+    if (auto compared = againstPoppler(*web, 1, drawnAs)) {
+      areas.push_back(compared->areaRatio);
+      unlike.push_back(compared->unlikeParts);
+    } else {
+      ++failed;
+    }
+    web.reset();
+    screen.reset();
+    std::optional<renderer_busy::SecondAfter> after;
+    after.emplace(std::chrono::steady_clock::now());
+    backToTheList();
+    auto reading = ns::Timer::scheduledTimerWithTimeInterval(0.005, true, [&](ns::Timer&) { after->poll(); });
+    ns::RunLoop::main().runUntil([&] { return after->done(); });
+    reading->invalidate();
+    busy.push_back(after->seconds());
+    peaks.push_back(peak.stop());
+  }
+  countMilliseconds(state, "first_page", first);
+  countMilliseconds(state, "renderer_busy", busy);
+  std::sort(peaks.begin(), peaks.end());
+  if (!peaks.empty()) {
+    state.counters["browser_pss_peak_MiB"] = peaks.back();
+    state.counters["browser_pss_peak_min_MiB"] = peaks.front();
+  }
+  std::sort(areas.begin(), areas.end());
+  std::sort(unlike.begin(), unlike.end());
+  if (!areas.empty()) {
+    state.counters["drawn_area_ratio"] = areas[areas.size() / 2];
+    state.counters["unlike_parts"] = unlike.back();
+  }
+  state.counters["failed"] = failed;
+  state.counters["shown_nothing"] = nothing;
+}
+// CORVANE_BENCHMARK_HOSTILE_ITERATIONS: how many times each (3).
+const bool hostileRegistered = [] {
+  int iterations = 3;
+  if (const char* given = std::getenv("CORVANE_BENCHMARK_HOSTILE_ITERATIONS"); given && std::atoi(given) > 0)
+    iterations = std::atoi(given);
+  for (const auto& row : corvane::test::pdfPageRows()) {
+    if (!corvane::test::pdfRowOfFanning(row) && !corvane::test::pdfRowOfManyOrLargePictures(row) &&
+        !corvane::test::pdfRowOfMisplacing(row))
+      continue;
+    benchmark::RegisterBenchmark(("hostile/" + row.name).c_str(), [row](benchmark::State& state) { hostile(state, row); })
+        ->Iterations(iterations)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 // Documents of many text pages, scrolled through to the last: 2,000 pages in
 // 60 scrolls, 20,000 in 120.

@@ -690,6 +690,10 @@ bool Browser::ensureRunning(std::string* reason) {
                                    // page's renderer keeps it); parsed as it streams in, the
                                    // viewer's scripts were parsed again at every open.
                                    "--js-flags=--no-script-streaming",
+                                   // A JPEG is decoded at a scale that keeps it within about 16
+                                   // million pixels, however large it is: a document's pictures, or a
+                                   // picture shown, cannot take the browser's memory one at a time.
+                                   "--max-decoded-image-size-mb=16",
                                    "--hide-scrollbars",
                                    // The first tab is blank, not the browser's new-tab page, whose
                                    // scripts ran for most of a second after the start and slowed
@@ -950,16 +954,26 @@ int Browser::keeperProcess() const {
   return impl_->keeper;
 }
 
-long Browser::peakMemoryKB() const {
+namespace {
+
+// A field of a file of each of the processes (as "VmHWM:" of "status"), in
+// kilobytes, summed over them.
+long summedField(const std::set<pid_t>& processes, const char* file, const std::string& field) {
   long total = 0;
-  for (pid_t pid : descendantsOf(keeperProcess())) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (pid_t pid : processes) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
     std::string line;
-    while (std::getline(status, line))
-      if (line.rfind("VmHWM:", 0) == 0) total += std::atol(line.c_str() + 6);
+    while (std::getline(in, line))
+      if (line.rfind(field, 0) == 0) total += std::atol(line.c_str() + field.size());
   }
   return total;
 }
+
+}  // namespace
+
+long Browser::peakMemoryKB() const { return summedField(descendantsOf(keeperProcess()), "status", "VmHWM:"); }
+
+long Browser::memoryPSSKB() const { return summedField(descendantsOf(keeperProcess()), "smaps_rollup", "Pss:"); }
 
 std::vector<std::pair<int, double>> Browser::rendererProcessorSeconds() const {
   static const long ticks = sysconf(_SC_CLK_TCK);

@@ -106,6 +106,9 @@ class Browser {
   // The browser process's resident memory at its peak so far, in kilobytes,
   // summed over its processes (0 when unknown).
   long peakMemoryKB() const;
+  // The memory the browser's processes hold now, each page they share
+  // counted once over them all (their proportional sets), in kilobytes.
+  long memoryPSSKB() const;
   // The processor time each renderer process now running has used so far,
   // in seconds, by process id.
   std::vector<std::pair<int, double>> rendererProcessorSeconds() const;

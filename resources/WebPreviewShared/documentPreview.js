@@ -8,13 +8,17 @@
   var TEXTS = {
     'zh-cn': { loading: '正在加载…', unsupported: '该类型的文档无法在此预览', failed: '加载失败', size: '大小',
                rowsCut: '仅显示前 %d 行', playing: '正在打开播放…',
-               leftOut: '此页有图片过大，未能显示' },
+               leftOut: '此页有图片过大，未能显示', cut: '此页内容过多，未能全部显示',
+               unread: '此页有图片无法从文件中读取，未能显示' },
     'zh-tw': { loading: '正在載入…', unsupported: '該類型的文件無法在此預覽', failed: '載入失敗', size: '大小',
                rowsCut: '僅顯示前 %d 列', playing: '正在開啟播放…',
-               leftOut: '此頁有圖片過大，未能顯示' },
+               leftOut: '此頁有圖片過大，未能顯示', cut: '此頁內容過多，未能全部顯示',
+               unread: '此頁有圖片無法從檔案中讀取，未能顯示' },
     'en-us': { loading: 'Loading…', unsupported: 'This kind of document cannot be previewed here', failed: 'Loading failed',
                size: 'Size', rowsCut: 'Only the first %d rows are shown', playing: 'Opening the player…',
-               leftOut: 'A picture on this page is too large to show' }
+               leftOut: 'A picture on this page is too large to show',
+               cut: 'This page holds more than can be drawn; part of it is not shown',
+               unread: 'A picture on this page cannot be read from the file' }
   };
   var KINDS = {};
   function kinds(kind, list) { list.forEach(function (type) { KINDS[type] = kind; }); }
@@ -36,10 +40,18 @@
   // it holds, does not grow with the document.
   var PDF_FIRST_BYTES = 1 << 20;
   var PDF_RANGE_BYTES = 1 << 20;
-  // The most pixels of a picture the viewer decodes (5,792 by 5,792, some
-  // 450 MB of the browser's at most): a larger one is left out of its page,
-  // which says so.
+  // The most pixels of a picture the viewer decodes whole (5,792 by 5,792,
+  // some 450 MB of the browser's at most): a larger one is drawn scaled where
+  // it can be decoded a part at a time, else left out of its page, which
+  // says so.
   var PDF_PICTURE_PIXELS = 1 << 25;
+  // What the viewer tells of a page it could not draw whole, by its word.
+  var PAGE_NOTES = { pictureLeftOut: 'leftOut', pageCut: 'cut', pictureUnread: 'unread' };
+  // Pages drawn at once: the others wait their turn, so that what the
+  // document holds drawing stays that of a few pages.
+  var PAGES_AT_ONCE = 2;
+  // The most pieces of a page's text laid over it to be chosen.
+  var TEXT_PIECES = 20000;
 
   var objectURL = null;
   var openPDF = null;
@@ -324,8 +336,8 @@
   }
 
   // `still()` false: the page was let go meanwhile, and what it drew goes
-  // with it.
-  function drawPage(page, box, width, still) {
+  // with it. `drawn()` is called once its picture is.
+  function drawPage(page, box, width, still, drawn) {
     var viewport = page.getViewport({ scale: width / page.getViewport({ scale: 1 }).width });
     var ratio = window.devicePixelRatio || 1;
     box.style.height = Math.round(viewport.height) + 'px';
@@ -347,11 +359,13 @@
         // shown before the work of its text (which comes over it after)
         // holds the page.
         box.setAttribute('data-drawn', 'true');
+        drawn();
         return nextTask();
       })
       .then(function () { return still() ? page.getTextContent() : null; })
       .then(function (textContent) {
         if (!textContent || !still()) return null;
+        if (textContent.items.length > TEXT_PIECES) textContent.items = textContent.items.slice(0, TEXT_PIECES);
         // The page's text over its picture, transparent, so it can be chosen.
         var layer = document.createElement('div');
         layer.className = 'pdf-text';
@@ -372,13 +386,48 @@
       });
   }
 
+  // Work started at most `count` at once, the rest in the order asked; each
+  // ends its turn when it ends, or sooner by calling what it is handed.
+  function inTurns(count) {
+    var running = 0, waiting = [];
+    function next() {
+      while (running < count && waiting.length) {
+        running++;
+        waiting.shift()();
+      }
+    }
+    return function (job) {
+      return new Promise(function (resolve, reject) {
+        waiting.push(function () {
+          var ended = false;
+          var end = function () {
+            if (ended) return;
+            ended = true;
+            running--;
+            next();
+          };
+          Promise.resolve().then(function () { return job(end); }).then(function (value) {
+            end();
+            resolve(value);
+          }, function (error) {
+            end();
+            reject(error);
+          });
+        });
+        next();
+      });
+    };
+  }
+
   // The pages one under another at the content's width: the first at once,
-  // each other one as it comes near the screen; one far from it again (two
-  // screens and more) is let go, its drawing and what the viewer holds of it,
-  // and drawn anew should it come near once more. A page that cannot be read
-  // (a range of the document that could not be had) shows the failure text.
+  // each other one as it comes near the screen, a few drawn at a time; one
+  // far from it again (two screens and more) is let go, its drawing and what
+  // the viewer holds of it, and drawn anew should it come near once more.
+  // The preview counts as shown once the first page's picture is drawn. A
+  // page that cannot be read (a range of the document that could not be had)
+  // shows the failure text; one the viewer could not draw whole says why.
   function showPDF(source, content, current, texts) {
-    var tellLeftOut = null;
+    var tell = null;
     var shownFirst = loadPDFLibrary().then(function () {
       var options = { isEvalSupported: false, disableAutoFetch: true, disableStream: true, useSystemFonts: true,
                       maxImageSize: PDF_PICTURE_PIXELS };
@@ -386,8 +435,8 @@
       else options.data = source.data;
       var task = pdfjsLib.getDocument(options);
       task.onUnsupportedFeature = function (feature) {
-        var page = /^pictureLeftOut:(\d+)$/.exec(String(feature));
-        if (page && tellLeftOut) tellLeftOut(Number(page[1]));
+        var told = /^(\w+):(\d+)$/.exec(String(feature));
+        if (told && PAGE_NOTES.hasOwnProperty(told[1]) && tell) tell(Number(told[2]), PAGE_NOTES[told[1]]);
       };
       return task.promise;
     }).then(function (pdf) {
@@ -410,13 +459,21 @@
           boxes.push(box);
         }
         var observer = null, farAway = null;
-        tellLeftOut = function (n) {
+        var turns = inTurns(PAGES_AT_ONCE);
+        tell = function (n, note) {
           var box = boxes[n - 1];
-          if (!box || box.querySelector('.pdf-note')) return;
-          var note = document.createElement('p');
-          note.className = 'pdf-note';
-          note.textContent = texts.leftOut;
-          box.appendChild(note);
+          if (!box || box.querySelector('.pdf-note[data-note="' + note + '"]')) return;
+          var notes = box.querySelector('.pdf-notes');
+          if (!notes) {
+            notes = document.createElement('div');
+            notes.className = 'pdf-notes';
+            box.appendChild(notes);
+          }
+          var line = document.createElement('p');
+          line.className = 'pdf-note';
+          line.setAttribute('data-note', note);
+          line.textContent = texts[note];
+          notes.appendChild(line);
         };
         function failed(box, error) {
           box.setAttribute('data-drawn', 'failed');
@@ -426,16 +483,24 @@
           note.textContent = failureText(error, texts);
           box.appendChild(note);
         }
-        function draw(n) {
+        // `pictureDrawn()`: when the page's picture is.
+        function draw(n, pictureDrawn) {
           if (!drawn[n]) {
             var box = boxes[n - 1];
             var mine = {};
             box.drawing = mine;
             var still = function () { return box.drawing === mine && current(); };
             if (observer) observer.unobserve(box);
-            var drawing = (pages[n] ? Promise.resolve(pages[n]) : pdf.getPage(n)).then(function (page) {
-              pages[n] = page;
-              return still() ? drawPage(page, box, width, still) : null;
+            // A page's turn ends with its picture: its text comes after.
+            var drawing = turns(function (end) {
+              if (!still()) return null;
+              return (pages[n] ? Promise.resolve(pages[n]) : pdf.getPage(n)).then(function (page) {
+                pages[n] = page;
+                return still() ? drawPage(page, box, width, still, function () {
+                  end();
+                  if (pictureDrawn) pictureDrawn();
+                }) : null;
+              });
             });
             // A range that cannot be read fails the pages still waiting.
             drawn[n] = source.failed ? Promise.race([drawing, source.failed]) : drawing;
@@ -463,9 +528,10 @@
           if (pages[n]) pages[n].cleanup();
           observer.observe(box);
         }
-        return draw(1).then(function () {
-          // The pages near the screen from the start are drawn before the
-          // preview counts as shown, so that what shows first is whole; the
+        return new Promise(function (resolve, reject) {
+          draw(1, resolve).then(resolve, reject);
+        }).then(function () {
+          // The pages near the screen from the start are drawn next, the
           // others as they come near it (the observer's margin: half a
           // screen).
           var reach = window.innerHeight * 1.5;
@@ -481,11 +547,10 @@
               if (!entry.isIntersecting) letGo(Number(entry.target.getAttribute('data-page')));
             });
           }, { rootMargin: '200% 0px' });
+          near.forEach(function (box) { draw(Number(box.getAttribute('data-page'))).catch(function () {}); });
           boxes.slice(1).forEach(function (box) { if (near.indexOf(box) < 0) observer.observe(box); });
           boxes.forEach(function (box, i) { if (drawn[i + 1]) farAway.observe(box); });
-          return Promise.all(near.map(function (box) {
-            return draw(Number(box.getAttribute('data-page'))).catch(function () {});
-          })).then(function () { return 'shown'; });
+          return 'shown';
         });
       });
     });

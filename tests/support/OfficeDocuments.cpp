@@ -704,7 +704,8 @@ std::string unusedStream(std::size_t bytes) {
 
 // The objects numbered from 1, the table that finds them and the trailer;
 // where each object's text starts.
-std::string pdfOfObjects(const std::vector<std::string>& objects, std::vector<std::size_t>* startsOut = nullptr) {
+std::string pdfOfObjects(const std::vector<std::string>& objects, std::vector<std::size_t>* startsOut = nullptr,
+                         const std::vector<std::pair<int, long>>& misplaced = {}) {
   std::string out = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
   std::vector<std::size_t> offsets;
   for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -713,9 +714,12 @@ std::string pdfOfObjects(const std::vector<std::string>& objects, std::vector<st
   }
   const std::size_t xref = out.size();
   out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t offset : offsets) {
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    long told = static_cast<long>(offsets[i]);
+    for (const auto& [number, by] : misplaced)
+      if (number == static_cast<int>(i + 1)) told += by;
     char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    std::snprintf(line, sizeof line, "%010ld 00000 n \n", told);
     out += line;
   }
   out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
@@ -761,7 +765,9 @@ std::string PdfObjects::stream(const std::string& entries, const std::string& by
 
 std::string PdfObjects::unused(std::size_t bytes) { return unusedStream(bytes); }
 
-std::string PdfObjects::bytes() const { return pdfOfObjects(objects_); }
+void PdfObjects::misplace(int number, long by) { misplaced_.emplace_back(number, by); }
+
+std::string PdfObjects::bytes() const { return pdfOfObjects(objects_, nullptr, misplaced_); }
 
 PdfOfPictures pdfOfPictures(const std::vector<PdfPicture>& pictures, std::size_t gapBytes) {
   std::vector<std::string> objects;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane::test {
@@ -132,10 +133,14 @@ class PdfObjects {
   static std::string stream(const std::string& entries, const std::string& bytes);
   // An object no page uses, of about that many bytes.
   static std::string unused(std::size_t bytes);
+  // The table, damaged, tells object `number` to lie `by` bytes from where
+  // it does.
+  void misplace(int number, long by);
   std::string bytes() const;
 
  private:
   std::vector<std::string> objects_;
+  std::vector<std::pair<int, long>> misplaced_;
 };
 
 }  // namespace corvane::test

@@ -1,8 +1,10 @@
 // PDFs of pictures held in every way a page holds them, lying wherever in
-// the file, and of forms that name themselves: each read whole or in ranges
-// must draw every page as poppler draws it (PreviewKinds.h checks that).
-// All past a page's first answer (1 MiB), so that a reader in ranges reads
-// them in ranges.
+// the file, and of forms that name themselves; hostile ones, whose forms and
+// patterns fan out past what a page may cost, whose pictures are many, large
+// or not where the file's table tells: each read whole or in ranges must draw
+// every page as poppler draws it, or as poppler draws a page it looks like,
+// and say what it left out (PreviewKinds.h checks that). All past a page's
+// first answer (1 MiB), so that a reader in ranges reads them in ranges.
 #pragma once
 
 #include <functional>
@@ -18,7 +20,19 @@ struct PdfPageRow {
   std::function<std::string()> bytes;  // the document (made when asked)
   std::string document = {};           // or one the build made (TestDocuments.h)
   bool keptCopy = false;               // shown as an office document's kept copy
+  // A document whose pages look as this one's do, drawn by poppler in its
+  // place (where poppler would take too long over this one's).
+  std::function<std::string()> looksLike = {};
+  // What the pages say they left out (pagenotes).
+  std::vector<std::string> notes = {};
 };
+
+// What a page of the preview says it could not draw, in English.
+namespace pagenotes {
+inline const std::string kPictureTooLarge = "A picture on this page is too large to show";
+inline const std::string kPartNotShown = "This page holds more than can be drawn; part of it is not shown";
+inline const std::string kPictureUnread = "A picture on this page cannot be read from the file";
+}  // namespace pagenotes
 
 namespace pdfrows {
 
@@ -84,6 +98,144 @@ inline std::string onePictureAPage(const std::vector<std::pair<std::string, std:
   for (std::size_t i = 0; i < pictures.size(); ++i)
     book.page(drawn("Im1"), "<< " + book.fonts() + " /XObject << /Im1 " + ref(numbers[i]) + " >> >>",
               picturesFirst ? 0 : pageNumbers[i]);
+  return book.bytes();
+}
+
+inline const std::string kFormEntries = "/Type /XObject /Subtype /Form /BBox [0 0 612 792] ";
+
+// In `book`, `depth` forms, each drawing the next `fan` times and none
+// itself, the last drawing `leaf` `fan` times (its resources besides the
+// face: `leafResources`): fan^depth times in all, from a few KB. Answers the
+// first form's number.
+inline int drawFanningForms(Book& book, int fan, int depth, const std::string& leaf,
+                            const std::string& leafResources = "") {
+  std::vector<int> forms;
+  for (int i = 0; i < depth; ++i) forms.push_back(book.objects.reserve());
+  for (int i = 0; i < depth; ++i) {
+    const bool last = i + 1 == depth;
+    std::string content;
+    for (int k = 0; k < fan; ++k) content += last ? leaf + "\n" : "/F Do\n";
+    book.objects.set(forms[i], PdfObjects::stream(kFormEntries + "/Resources << " + book.fonts() + " " +
+                                                      (last ? leafResources : "/XObject << /F " + ref(forms[i + 1]) + " >>") +
+                                                      " >>",
+                                                  content));
+  }
+  return forms[0];
+}
+
+// One page drawing the first of drawFanningForms's forms; `before` bytes
+// of other objects lie ahead of them.
+inline std::string fanningForms(int fan, int depth, const std::string& leaf, std::size_t before = 0,
+                                const std::string& leafResources = "") {
+  Book book;
+  const int page = book.objects.reserve();
+  if (before) book.objects.add(PdfObjects::unused(before));
+  const int first = drawFanningForms(book, fan, depth, leaf, leafResources);
+  book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " + ref(first) + " >> >>", page);
+  return book.bytes();
+}
+
+// The square every leaf of fanningForms fills, over and over: drawn in part
+// or whole, the page looks the same.
+inline const std::string kFilledSquare = "0.1 0.5 0.2 rg 100 200 412 400 re f";
+
+// One page of `count` pictures (JPEG, each its own object) in a grid of
+// `columns` over most of the page, each `width` by `height` pixels of one
+// colour, the colours turning from picture to picture.
+inline std::string pageOfPictures(int count, int width, int height, int columns, std::size_t before = 0) {
+  Book book;
+  const int page = book.objects.reserve();
+  if (before) book.objects.add(PdfObjects::unused(before));
+  const int rows = (count + columns - 1) / columns;
+  const double cellWidth = 532.0 / columns, cellHeight = 600.0 / rows;
+  std::string content, names;
+  for (int i = 0; i < count; ++i) {
+    const PictureSamples samples{width, height, 3, {40 + (i * 37) % 180, 200 - (i * 53) % 160, 60 + (i * 71) % 150}, 0};
+    const int shown = book.objects.add(PdfObjects::stream(picture(width, height, "DeviceRGB", "/Filter /DCTDecode"),
+                                                          jpegOf(samples, 80)));
+    names += " /P" + std::to_string(i) + " " + ref(shown);
+    char place[96];
+    std::snprintf(place, sizeof place, "q %.3f 0 0 %.3f %.3f %.3f cm /P%d Do Q\n", cellWidth, cellHeight,
+                  40 + cellWidth * (i % columns), 700 - cellHeight * (i / columns + 1), i);
+    content += place;
+  }
+  book.page(content, "<< " + book.fonts() + " /XObject <<" + names + " >> >>", page);
+  return book.bytes();
+}
+
+// One page filled by a scanned picture: `width` by `height` pixels of grey
+// paper, as a JPEG, with a dark band across it.
+inline std::string scannedPage(int width, int height, std::size_t before = 0) {
+  Book book;
+  const int page = book.objects.reserve();
+  if (before) book.objects.add(PdfObjects::unused(before));
+  const int scan = book.objects.add(PdfObjects::stream(picture(width, height, "DeviceGray", "/Filter /DCTDecode"),
+                                                       jpegOf({width, height, 1, {225}, 0}, 80)));
+  book.page("q 612 0 0 792 0 0 cm /Scan Do Q 0.2 g 60 380 492 60 re f",
+            "<< " + book.fonts() + " /XObject << /Scan " + ref(scan) + " >> >>", page);
+  return book.bytes();
+}
+
+// One page filled by a scanned picture of 1 bit a pixel, `width` by
+// `height`, its samples as they are (no filter): lines of dark marks on
+// white, as a page of text.
+inline std::string scannedBilevelPage(int width, int height, std::size_t before = 0) {
+  Book book;
+  const int page = book.objects.reserve();
+  if (before) book.objects.add(PdfObjects::unused(before));
+  const int rowBytes = (width + 7) / 8;
+  std::string samples(static_cast<std::size_t>(rowBytes) * height, '\xff');
+  for (int y = 0; y < height; ++y)
+    if ((y / 60) % 3 == 1)
+      for (int x = width / 10; x < width * 9 / 10; ++x)
+        if ((x / 25) % 4 != 3) samples[static_cast<std::size_t>(y) * rowBytes + x / 8] &= static_cast<char>(~(0x80 >> (x % 8)));
+  const int scan = book.objects.add(PdfObjects::stream(
+      "/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " + std::to_string(height) +
+          " /ColorSpace /DeviceGray /BitsPerComponent 1",
+      samples));
+  book.page("q 612 0 0 792 0 0 cm /Scan Do Q", "<< " + book.fonts() + " /XObject << /Scan " + ref(scan) + " >> >>", page);
+  return book.bytes();
+}
+
+// A tiling pattern of squares painted over most of the page, by
+// drawFanningForms's forms fan^depth times; with `depth` 0, by the page
+// once.
+inline std::string fanningPatterns(int fan, int depth, std::size_t before = 0) {
+  Book book;
+  const int page = book.objects.reserve();
+  if (before) book.objects.add(PdfObjects::unused(before));
+  const int pattern = book.objects.add(PdfObjects::stream(
+      "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 40 40] /XStep 40 /YStep 40 /Resources << >>",
+      "0.6 0.2 0.3 rg 0 0 20 20 re f 20 20 20 20 re f"));
+  const std::string painted = "/Pattern cs /P0 scn 60 150 492 500 re f";
+  const std::string patterns = "/Pattern << /P0 " + ref(pattern) + " >>";
+  if (depth == 0) book.page(painted, "<< " + book.fonts() + " " + patterns + " >>", page);
+  else
+    book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " + ref(drawFanningForms(book, fan, depth, painted, patterns)) +
+                           " >> >>",
+              page);
+  return book.bytes();
+}
+
+// One page drawing `content` once, as the fanning documents look.
+inline std::string drawnOnce(const std::string& content) {
+  Book book;
+  book.page(content, "<< " + book.fonts() + " >>");
+  return book.bytes();
+}
+
+// One page of a picture whose place the cross-reference table tells `by`
+// bytes off; with `elsewhere`, the object the page names there is no
+// picture (the picture lies in the file unnamed).
+inline std::string misplacedPicture(long by, bool elsewhere = false) {
+  Book book;
+  const int page = book.objects.reserve();
+  book.objects.add(PdfObjects::unused(5 * kMiB));
+  const int shown = book.objects.add(PdfObjects::stream(picture(600, 600, "DeviceRGB", "/Filter /DCTDecode"),
+                                                        jpegOf(rgb(600, 60, 120, 200, 40))));
+  const int named = elsewhere ? book.objects.reserve() : shown;
+  book.objects.misplace(named, by);
+  book.page(drawn("Im1"), "<< " + book.fonts() + " /XObject << /Im1 " + ref(named) + " >> >>", page);
   return book.bytes();
 }
 
@@ -219,12 +371,45 @@ inline std::vector<PdfPageRow> pdfPageRows() {
   // of that document.
   rows.push_back({"office-pictures.pdf", {}, "pictures.pdf"});
   rows.push_back({"office-pictures.docx", {}, "pictures.pdf", true});
+
+  // Forms that draw the next ten times, no form itself: a million and ten
+  // million fills from a few KB, each on the one square; a million texts;
+  // a pattern painted a million times; forms ten thousand deep. Each is
+  // drawn as far as the page may cost, and says so.
+  const std::string cut = pagenotes::kPartNotShown;
+  rows.push_back({"forms-fanning-a-million-fills.pdf", [] { return fanningForms(10, 6, kFilledSquare, 5 * kMiB); }, {},
+                  false, [] { return drawnOnce(kFilledSquare); }, {cut}});
+  rows.push_back({"forms-fanning-ten-million-fills.pdf", [] { return fanningForms(10, 7, kFilledSquare, 5 * kMiB); }, {},
+                  false, [] { return drawnOnce(kFilledSquare); }, {cut}});
+  const std::string text = "BT /F1 36 Tf 200 400 Td (Once) Tj ET";
+  rows.push_back({"forms-fanning-a-million-texts.pdf", [=] { return fanningForms(10, 6, text, 5 * kMiB); }, {}, false,
+                  [=] { return drawnOnce(text); }, {cut}});
+  rows.push_back({"patterns-fanning-a-million-times.pdf", [] { return fanningPatterns(10, 6, 5 * kMiB); }, {}, false,
+                  [] { return fanningPatterns(1, 0); }, {cut}});
+  // Poppler draws none of what lies that deep either.
+  rows.push_back({"forms-ten-thousand-deep.pdf", [] { return fanningForms(1, 10000, kFilledSquare, 5 * kMiB); }, {}, false,
+                  {}, {cut}});
+
+  // Pictures past what a page may hold decoded at their own size: twenty of
+  // 4,000 by 4,000, three thousand small ones; pages scanned at 600 dpi past
+  // the viewer's whole-picture bound, grey as a JPEG and of 1 bit a pixel.
+  rows.push_back({"twenty-large-pictures.pdf", [] { return pageOfPictures(20, 4000, 4000, 4, 5 * kMiB); }});
+  rows.push_back({"three-thousand-pictures.pdf", [] { return pageOfPictures(3000, 300, 300, 50); }});
+  rows.push_back({"scanned-at-600-dpi.pdf", [] { return scannedPage(4960, 7016, 5 * kMiB); }});
+  rows.push_back({"scanned-bilevel-at-600-dpi.pdf", [] { return scannedBilevelPage(4960, 7016); }});
+
+  // A table that points a picture's object elsewhere: found by its header
+  // as poppler finds it; or what is there is no picture, and the page says so.
+  rows.push_back({"picture-misplaced.pdf", [] { return misplacedPicture(-40); }});
+  rows.push_back({"picture-not-there.pdf", [] { return misplacedPicture(-40, true); }, {}, false, {},
+                  {pagenotes::kPictureUnread}});
   return rows;
 }
 
 // The table's rows by what they try: where in the file the pictures lie
-// (and the office program's), how a picture is held, and what the
-// document's objects name (and its many pages).
+// (and the office program's), how a picture is held, what the document's
+// objects name (and its many pages), what they fan out to, how many and how
+// large its pictures are, and a table that tells wrong.
 inline bool pdfRowOfPlaces(const PdfPageRow& row) {
   return row.name.rfind("pictures-", 0) == 0 || row.name.rfind("office-", 0) == 0;
 }
@@ -233,6 +418,19 @@ inline bool pdfRowOfKinds(const PdfPageRow& row) {
     if (row.name == name) return true;
   return false;
 }
-inline bool pdfRowOfNames(const PdfPageRow& row) { return !pdfRowOfPlaces(row) && !pdfRowOfKinds(row); }
+inline bool pdfRowOfFanning(const PdfPageRow& row) {
+  return row.name.find("-fanning-") != std::string::npos || row.name.find("-deep.") != std::string::npos;
+}
+inline bool pdfRowOfManyOrLargePictures(const PdfPageRow& row) {
+  for (const char* name : {"twenty-large-pictures.pdf", "three-thousand-pictures.pdf", "scanned-at-600-dpi.pdf",
+                           "scanned-bilevel-at-600-dpi.pdf"})
+    if (row.name == name) return true;
+  return false;
+}
+inline bool pdfRowOfMisplacing(const PdfPageRow& row) { return row.name.rfind("picture-", 0) == 0; }
+inline bool pdfRowOfNames(const PdfPageRow& row) {
+  return !pdfRowOfPlaces(row) && !pdfRowOfKinds(row) && !pdfRowOfFanning(row) && !pdfRowOfManyOrLargePictures(row) &&
+         !pdfRowOfMisplacing(row);
+}
 
 }  // namespace corvane::test

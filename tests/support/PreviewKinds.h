@@ -395,10 +395,30 @@ inline std::vector<double> drawnPagePartColours(wk::WebView& view, int n, int* w
   return {values.begin() + 2, values.end()};
 }
 
+// What the page `n` of the preview says it left out (pagenotes), in order.
+inline std::vector<std::string> pdfPageNotes(wk::WebView& view, int n) {
+  std::optional<ns::Value> answer;
+  view.evaluateJavaScript_completionHandler(
+      "[].map.call(document.querySelectorAll('.pdf-page[data-page=\"" + std::to_string(n) +
+          "\"] .pdf-note'), function (p) { return p.textContent; }).join('\\n')",
+      [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
+  ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
+  std::vector<std::string> notes;
+  const std::string text = answer->isString() ? answer->string() : std::string();
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    notes.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return notes;
+}
+
 // Each document of pdfPageRows, read in ranges and read whole, shows every
-// page as poppler draws it: every page scrolled to is drawn (never the
-// failure text), each part of it close to poppler's drawing of the same
-// page, so that no picture's place is left white; and "Loading…" ends.
+// page as poppler draws it (or the document it looks like): every page
+// scrolled to is drawn (never the failure text), each part of it close to
+// poppler's drawing of the same page, so that no picture's place is left
+// white; it says it left out what the row says, and nothing else; and
+// "Loading…" ends.
 // `open` shows the file in the generation's preview screen (the page in
 // English); `copyOf` is where the generation keeps an office document's
 // copy. Only the rows `chosen` takes.
@@ -422,7 +442,16 @@ inline void expectEveryPageDrawnAsPopplerDrawsIt(
       bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     ASSERT_GT(bytes.size(), std::size_t(4) << 20) << "read in ranges";
-    auto pages = ql::PdfPages::open(path);
+    // What poppler draws in its place, where poppler would take too long
+    // over the document itself.
+    std::string drawnAs = path;
+    if (row.looksLike) {
+      drawnAs = scratch.path() + "/looks-like-" + row.name;
+      const std::string alike = row.looksLike();
+      std::ofstream out(drawnAs, std::ios::binary);
+      out.write(alike.data(), static_cast<std::streamsize>(alike.size()));
+    }
+    auto pages = ql::PdfPages::open(drawnAs);
     ASSERT_TRUE(pages);
     // A kept copy is read as the application hands it, in ranges.
     for (const bool whole : row.keptCopy ? std::vector<bool>{false} : std::vector<bool>{false, true}) {
@@ -483,6 +512,8 @@ inline void expectEveryPageDrawnAsPopplerDrawsIt(
           unlike += line;
         }
         EXPECT_TRUE(unlike.empty()) << "parts of the page unlike poppler's drawing:" << unlike;
+        std::vector<std::string> said = pdfPageNotes(web, n);
+        EXPECT_EQ(said, row.notes) << "what the page says it left out";
       }
       EXPECT_NE(pageStatus(web), "Loading…") << "the preview counts as shown";
       EXPECT_FALSE(pageShowsFailure(web));
@@ -517,8 +548,18 @@ inline void expectAPageWhoseBytesCannotBeHadToSaySo(
                                            [&](const ns::Value& v, const std::optional<ns::Error>&) { top = v; });
   ns::RunLoop::main().runUntil([&] { return top.has_value(); });
   ui::Automation::scroll(view, {0, top->doubleValue()});
+  // Page 6 itself: pages near the first may still be on their way as the
+  // preview shows, and say so in their own places.
   const auto saysSo = [&] {
-    return pageShows(web, "Loading failed") && !pdfPageDrawn(web, 6);
+    bool failed = false, answered = false;
+    web.evaluateJavaScript_completionHandler(
+        "!!document.querySelector('.pdf-page[data-page=\"6\"][data-drawn=\"failed\"]')",
+        [&](const ns::Value& v, const std::optional<ns::Error>&) {
+          failed = v == ns::Value(true);
+          answered = true;
+        });
+    ns::RunLoop::main().runUntil([&] { return answered; });
+    return failed && pageShows(web, "Loading failed") && !pdfPageDrawn(web, 6);
   };
   ns::RunLoop::main().runUntil([&] { return saysSo() || pdfPageDrawn(web, 6); });
   EXPECT_TRUE(saysSo()) << "page 6 drawn without its bytes";

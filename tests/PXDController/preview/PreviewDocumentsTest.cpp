@@ -47,6 +47,7 @@ class PreviewDocuments : public browsertest::BrowserFixture {
     folder_ = docid("Alice/Documents");
   }
   void TearDown() override {
+    shown_.reset();
     store->setLanguageType(std::nullopt);
     BrowserFixture::TearDown();
   }
@@ -87,8 +88,28 @@ class PreviewDocuments : public browsertest::BrowserFixture {
     return read;
   }
 
+  // The file's preview once it counts as shown (its first page drawn, its
+  // status past loading) or shows its failure.
+  std::shared_ptr<wk::WebView> openShown(const corvane::test::OrgEntry& file) {
+    shown_ = open(file);
+    auto web = shown_->webView();
+    ns::RunLoop::main().runUntil([&] {
+      return (corvane::test::pdfPageDrawn(*web, 1) && corvane::test::pageStatus(*web) != "Loading…") ||
+             corvane::test::pageShowsFailure(*web);
+    });
+    return web;
+  }
+  // What a script of the page's answers.
+  static ns::Value evaluate(wk::WebView& web, const std::string& script) {
+    std::optional<ns::Value> answer;
+    web.evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
+    ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
+    return *answer;
+  }
+
   std::string folder_;
   std::shared_ptr<ui::NavigationController> stack_;
+  std::shared_ptr<PXDPreviewWebViewController> shown_;
   int asks_ = 0;
 };
 
@@ -697,6 +718,31 @@ TEST_F(PreviewDocuments, EveryPageIsDrawnWhateverItsFormsNameAndHoweverManyPages
       [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); }, corvane::test::pdfRowOfNames);
 }
 
+// However far a page's forms and patterns fan out, the page costs so much
+// to draw and no more: it is drawn as far as that, and says so.
+TEST_F(PreviewDocuments, EveryPageIsDrawnOrSaysWhatItLeftOutHoweverFarItsFormsAndPatternsFanOut) {
+  corvane::test::expectEveryPageDrawnAsPopplerDrawsIt(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); },
+      [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); }, corvane::test::pdfRowOfFanning);
+}
+
+// However many and large a page's pictures, and past the bound of what the
+// viewer decodes whole, they are drawn, scaled to what the page holds.
+TEST_F(PreviewDocuments, EveryPageShowsItsPicturesHoweverManyAndLargeTheyAre) {
+  corvane::test::expectEveryPageDrawnAsPopplerDrawsIt(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); },
+      [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); },
+      corvane::test::pdfRowOfManyOrLargePictures);
+}
+
+// A picture whose object the file's table places wrong is found by its
+// header, as poppler finds it; what is not a picture there is told.
+TEST_F(PreviewDocuments, APictureNotWhereTheTableTellsIsFoundByItsHeaderOrTold) {
+  corvane::test::expectEveryPageDrawnAsPopplerDrawsIt(
+      server(), folder_, [&](const corvane::test::OrgEntry& file) { return open(file)->webView(); },
+      [&](const corvane::test::OrgEntry& file) { return convertedCopy(file); }, corvane::test::pdfRowOfMisplacing);
+}
+
 // A JPEG the browser decodes as the viewer would (8-bit grey or RGB, no
 // decode array, no colours of its own) is handed to the browser to decode;
 // one with a decode array, or of CMYK, is left to the viewer's own decoder.
@@ -729,20 +775,9 @@ TEST_F(PreviewDocuments, APdfsPlainJpegPicturesAreDecodedByTheBrowserAndOnlyThey
   }
   book.objects.add(corvane::test::PdfObjects::unused(5 * kMiB));
   auto file = server().organisation().addFile(folder_, "jpegs.pdf", book.bytes());
-  auto screen = open(file);
-  auto web = screen->webView();
-  ns::RunLoop::main().runUntil([&] {
-    return (corvane::test::pdfPageDrawn(*web, 1) && corvane::test::pageStatus(*web) != "Loading…") ||
-           corvane::test::pageShowsFailure(*web);
-  });
+  auto web = openShown(file);
   ASSERT_FALSE(corvane::test::pageShowsFailure(*web));
-  const auto evaluate = [&](const std::string& script) {
-    std::optional<ns::Value> answer;
-    web->evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
-    ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
-    return *answer;
-  };
-  evaluate("(function () { window.jpegsDecoded = 0; var decode = window.createImageBitmap;"
+  evaluate(*web, "(function () { window.jpegsDecoded = 0; var decode = window.createImageBitmap;"
            " window.createImageBitmap = function (source) {"
            "   if (source && source.type === 'image/jpeg') ++window.jpegsDecoded;"
            "   return decode.apply(this, arguments); }; return true; })()");
@@ -750,31 +785,34 @@ TEST_F(PreviewDocuments, APdfsPlainJpegPicturesAreDecodedByTheBrowserAndOnlyThey
     const int n = 5 + 4 * static_cast<int>(i);
     SCOPED_TRACE("page " + std::to_string(n));
     ASSERT_FALSE(corvane::test::pdfPageDrawn(*web, n)) << "drawn before its decoding was watched";
-    const double before = evaluate("window.jpegsDecoded").doubleValue();
-    const ns::Value top = evaluate("document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+    const double before = evaluate(*web, "window.jpegsDecoded").doubleValue();
+    const ns::Value top = evaluate(*web, "document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
                                    "\"]').getBoundingClientRect().top");
     ui::Automation::scroll(web, {0, top.doubleValue()});
     ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, n) || corvane::test::pageShowsFailure(*web); });
     ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, n));
     EXPECT_FALSE(corvane::test::closeToColour(corvane::test::pdfPictureColour(*web, n), 255, 255, 255)) << "its picture drawn";
-    EXPECT_EQ(evaluate("window.jpegsDecoded").doubleValue() - before, rows[i].browserDecodes);
+    EXPECT_EQ(evaluate(*web, "window.jpegsDecoded").doubleValue() - before, rows[i].browserDecodes);
   }
 }
 
-// A picture's cost is bounded: a JPEG too large for the browser to decode
-// within the page's memory is decoded by the viewer's own decoder, and
-// drawn; one past what that decodes is left out, and its page says so.
-TEST_F(PreviewDocuments, APictureTooLargeIsDrawnByTheViewersDecoderOrLeftOutAndToldSo) {
+// A picture's cost is bounded: a JPEG past the bound of what the viewer
+// decodes whole is drawn, scaled, where the browser decodes it (it decodes
+// none larger than its own bound); one the viewer must decode whole past
+// that bound is left out, and its page says so.
+TEST_F(PreviewDocuments, APicturePastTheViewersBoundIsDrawnScaledOrLeftOutAndToldSo) {
   namespace pdfrows = corvane::test::pdfrows;
   struct Row {
     std::string name, entries, bytes;
     bool drawn;
   };
   const std::vector<Row> rows = {
-      {"viewers.pdf", pdfrows::picture(4500, 4500, "DeviceRGB", "/Filter /DCTDecode"),
+      {"larger.pdf", pdfrows::picture(4500, 4500, "DeviceRGB", "/Filter /DCTDecode"),
        corvane::test::jpegOf(pdfrows::rgb(4500, 40, 160, 60, 0), 80), true},
-      {"left-out.pdf", pdfrows::picture(8200, 8200, "DeviceRGB", "/Filter /DCTDecode"),
-       corvane::test::jpegOf(pdfrows::rgb(8200, 200, 40, 200, 0), 80), false},
+      {"scaled.pdf", pdfrows::picture(8200, 8200, "DeviceRGB", "/Filter /DCTDecode"),
+       corvane::test::jpegOf(pdfrows::rgb(8200, 200, 40, 200, 0), 80), true},
+      {"left-out.pdf", pdfrows::picture(8200, 8200, "DeviceCMYK", "/Filter /DCTDecode"),
+       corvane::test::jpegOf({8200, 8200, 4, {10, 200, 200, 10}, 0}, 80), false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -785,15 +823,142 @@ TEST_F(PreviewDocuments, APictureTooLargeIsDrawnByTheViewersDecoderOrLeftOutAndT
     ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1) || corvane::test::pageShowsFailure(*web); });
     ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, 1)) << corvane::test::pageStatus(*web);
     const std::string colour = corvane::test::pdfPictureColour(*web, 1);
+    const auto notes = corvane::test::pdfPageNotes(*web, 1);
     if (row.drawn) {
-      EXPECT_TRUE(corvane::test::closeToColour(colour, 40, 160, 60)) << colour;
-      EXPECT_FALSE(corvane::test::pageShows(*web, "A picture on this page is too large to show"));
+      EXPECT_FALSE(corvane::test::closeToColour(colour, 255, 255, 255)) << colour << ": drawn";
+      EXPECT_TRUE(notes.empty());
     } else {
       EXPECT_TRUE(corvane::test::closeToColour(colour, 255, 255, 255)) << colour << ": left out";
-      ns::RunLoop::main().runUntil([&] { return corvane::test::pageShows(*web, "A picture on this page is too large to show"); });
+      EXPECT_EQ(notes, std::vector<std::string>{corvane::test::pagenotes::kPictureTooLarge});
       EXPECT_NE(corvane::test::pageStatus(*web), "Loading…");
     }
   }
+}
+
+// A page's pictures are decoded at the size they are drawn at, a few at a
+// time (4 at most: the viewer's bound), and no more of them than the page
+// may hold decoded at once (16 million pixels): twenty of 4,000 by 4,000
+// each decoded to its place on the page; forty each filling the page, the
+// ones past what the page holds left out, and told. Told by the browser's
+// decodings asked as the pages are drawn.
+TEST_F(PreviewDocuments, APagesPicturesAreDecodedAtTheirDrawnSizeAFewAtATimeWithinWhatThePageHolds) {
+  namespace pdfrows = corvane::test::pdfrows;
+  pdfrows::Book book;
+  for (int i = 0; i < 4; ++i) book.page("", "<< " + book.fonts() + " >>");
+  const auto pageOf = [&](int count, int side, int columns, bool filling) {
+    const int rows = (count + columns - 1) / columns;
+    std::string content, names;
+    for (int i = 0; i < count; ++i) {
+      const int shown = book.objects.add(corvane::test::PdfObjects::stream(
+          pdfrows::picture(side, side, "DeviceRGB", "/Filter /DCTDecode"),
+          corvane::test::jpegOf(pdfrows::rgb(side, 40 + i * 4, 200 - i * 3, 60, 0), 80)));
+      names += " /P" + std::to_string(i) + " " + pdfrows::ref(shown);
+      char place[96];
+      if (filling) std::snprintf(place, sizeof place, "q 612 0 0 792 0 0 cm /P%d Do Q\n", i);
+      else
+        std::snprintf(place, sizeof place, "q %d 0 0 %d %d %d cm /P%d Do Q\n", 532 / columns, 600 / rows,
+                      40 + 532 / columns * (i % columns), 700 - 600 / rows * (i / columns + 1), i);
+      content += place;
+    }
+    book.page(content, "<< " + book.fonts() + " /XObject <<" + names + " >> >>");
+  };
+  pageOf(20, 4000, 4, false);
+  for (int i = 0; i < 3; ++i) book.page("", "<< " + book.fonts() + " >>");
+  pageOf(40, 1000, 1, true);
+  auto file = server().organisation().addFile(folder_, "decoded-to-size.pdf", book.bytes());
+  auto web = openShown(file);
+  ASSERT_FALSE(corvane::test::pageShowsFailure(*web));
+  // Each decoding asked: the pixels it is asked to make (0: as many as the
+  // picture has), and how many were under way at most.
+  evaluate(*web, "(function () { window.decodings = []; window.decodingNow = 0; window.decodingMost = 0;"
+           " var decode = window.createImageBitmap;"
+           " window.createImageBitmap = function (source, options) {"
+           "   window.decodings.push(options && options.resizeWidth ? options.resizeWidth * options.resizeHeight : 0);"
+           "   window.decodingMost = Math.max(window.decodingMost, ++window.decodingNow);"
+           "   var done = function () { --window.decodingNow; };"
+           "   var made = decode.apply(this, arguments); made.then(done, done); return made; }; return true; })()");
+  const auto pageAt = [&](int n) {
+    evaluate(*web, "window.decodings = []; window.decodingMost = 0; true");
+    const ns::Value top = evaluate(*web, "document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+                                   "\"]').getBoundingClientRect().top");
+    ui::Automation::scroll(web, {0, top.doubleValue()});
+    ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, n) || corvane::test::pageShowsFailure(*web); });
+  };
+  const double canvasWidth = [&] {
+    return evaluate(*web, "document.querySelector('.pdf-page[data-page=\"1\"] canvas').width").doubleValue();
+  }();
+  const double canvasPixels = evaluate(*web, "(function () { var c = document.querySelector('.pdf-page[data-page=\"1\"] canvas');"
+                                       " return c.width * c.height; })()").doubleValue();
+  ASSERT_GT(canvasWidth, 100);
+
+  SCOPED_TRACE("twenty pictures of 4,000 by 4,000");
+  pageAt(5);
+  ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, 5));
+  ns::Array asked = evaluate(*web, "window.decodings").array();
+  ASSERT_EQ(asked.size(), 20u);
+  for (const auto& pixels : asked) {
+    EXPECT_GT(pixels.doubleValue(), 0) << "decoded at its own size";
+    EXPECT_LE(pixels.doubleValue(), canvasPixels / 20 * 1.2) << "decoded at more than it is drawn at";
+  }
+  EXPECT_LE(evaluate(*web, "window.decodingMost").doubleValue(), 4) << "decoded all at once";
+  EXPECT_TRUE(corvane::test::pdfPageNotes(*web, 5).empty());
+
+  SCOPED_TRACE("forty pictures each filling the page");
+  pageAt(9);
+  ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, 9));
+  asked = evaluate(*web, "window.decodings").array();
+  double decoded = 0;
+  for (const auto& pixels : asked) decoded += pixels.doubleValue() > 0 ? pixels.doubleValue() : 1000.0 * 1000.0;
+  EXPECT_LT(asked.size(), 40u) << "every picture decoded";
+  EXPECT_LE(decoded, double(1 << 24)) << "the page decoded more than it may hold";
+  EXPECT_EQ(corvane::test::pdfPageNotes(*web, 9), std::vector<std::string>{corvane::test::pagenotes::kPictureTooLarge});
+}
+
+// Once a page is drawn, the screen's text says what it shows: the preview
+// counts as shown as soon as its first page's picture is, and the page
+// answers the screen's reads while it goes on with the next pages, however
+// much they cost; the text laid over a page, however much it holds, stays
+// within what the page lays (20,000 pieces).
+TEST_F(PreviewDocuments, OnceAPageIsDrawnTheScreensTextSaysWhatItShowsWhateverThePagesAfterItCost) {
+  namespace pdfrows = corvane::test::pdfrows;
+  pdfrows::Book book;
+  // Page 1: forms fanning out to a million texts; page 2: to ten million
+  // colours set.
+  for (const auto& [leaf, depth] : {std::pair<std::string, int>{"BT /F1 9 Tf 100 400 Td (word) Tj ET", 6},
+                                    std::pair<std::string, int>{"0.1 0.5 0.2 rg", 7}})
+    book.page("/F Do", "<< " + book.fonts() + " /XObject << /F " +
+                           pdfrows::ref(pdfrows::drawFanningForms(book, 10, depth, leaf)) + " >> >>");
+  auto file = server().organisation().addFile(folder_, "costly.pdf", book.bytes());
+  auto screen = open(file);
+  auto web = screen->webView();
+  ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1) || corvane::test::pageShowsFailure(*web); });
+  ASSERT_TRUE(corvane::test::pdfPageDrawn(*web, 1));
+  const std::string dump = ui::Automation::screenTree();
+  EXPECT_EQ(dump.find("Loading…"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Size: " + std::to_string(file.content.size())), std::string::npos) << dump;
+  // Page 2 is seen begun and not yet drawn: the page answered between the
+  // slices of its drawing.
+  bool seenDrawing = false;
+  ns::RunLoop::main().runUntil([&] {
+    std::optional<ns::Value> state;
+    web->evaluateJavaScript_completionHandler(
+        "(function () { var p = document.querySelector('.pdf-page[data-page=\"2\"]');"
+        " return p.getAttribute('data-drawn') || (p.querySelector('canvas') ? 'drawing' : 'waiting'); })()",
+        [&](const ns::Value& v, const std::optional<ns::Error>&) { state = v; });
+    ns::RunLoop::main().runUntil([&] { return state.has_value(); });
+    seenDrawing = seenDrawing || *state == ns::Value("drawing");
+    return *state != ns::Value("drawing") && *state != ns::Value("waiting");
+  });
+  EXPECT_TRUE(seenDrawing) << "the page answered only once its next page was drawn";
+  EXPECT_TRUE(corvane::test::pdfPageDrawn(*web, 2));
+  EXPECT_EQ(corvane::test::pdfPageNotes(*web, 2), std::vector<std::string>{corvane::test::pagenotes::kPartNotShown});
+  ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, "word"); });
+  std::optional<ns::Value> pieces;
+  web->evaluateJavaScript_completionHandler("document.querySelectorAll('.pdf-page[data-page=\"1\"] .pdf-text span').length",
+                                            [&](const ns::Value& v, const std::optional<ns::Error>&) { pieces = v; });
+  ns::RunLoop::main().runUntil([&] { return pieces.has_value(); });
+  EXPECT_GT(pieces->doubleValue(), 0);
+  EXPECT_LE(pieces->doubleValue(), 20000);
 }
 
 // What the page holds does not grow with the pages scrolled past: a page
@@ -805,23 +970,17 @@ TEST_F(PreviewDocuments, PagesScrolledFarPastAreLetGoAndDrawnAgainWhenTheyComeBa
   auto file = server().organisation().addFile(folder_, "far.pdf", corvane::test::pdfDocument(texts));
   auto screen = open(file);
   auto web = screen->webView();
-  const auto evaluate = [&](const std::string& script) {
-    std::optional<ns::Value> answer;
-    web->evaluateJavaScript_completionHandler(script, [&](const ns::Value& v, const std::optional<ns::Error>&) { answer = v; });
-    ns::RunLoop::main().runUntil([&] { return answer.has_value(); });
-    return *answer;
-  };
   const auto scrollTo = [&](int n) {
-    const ns::Value top = evaluate("document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
+    const ns::Value top = evaluate(*web, "document.querySelector('.pdf-page[data-page=\"" + std::to_string(n) +
                                    "\"]').getBoundingClientRect().top");
     ui::Automation::scroll(web, {0, top.doubleValue()});
     ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, n, texts[n - 1]); });
   };
   ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, texts[0]); });
   for (int n : {8, 16, 24, 30}) scrollTo(n);
-  const auto canvases = [&] { return evaluate("document.querySelectorAll('.pdf-page canvas').length").doubleValue(); };
+  const auto canvases = [&] { return evaluate(*web, "document.querySelectorAll('.pdf-page canvas').length").doubleValue(); };
   EXPECT_LE(canvases(), 12) << "the pages near the screen hold a canvas, no others";
-  EXPECT_EQ(evaluate("document.querySelector('.pdf-page[data-page=\"1\"]').childElementCount").doubleValue(), 0)
+  EXPECT_EQ(evaluate(*web, "document.querySelector('.pdf-page[data-page=\"1\"]').childElementCount").doubleValue(), 0)
       << "the first page, far behind, is let go";
   ui::Automation::scroll(web, {0, -1e6});
   ns::RunLoop::main().runUntil([&] { return corvane::test::pdfPageDrawn(*web, 1, texts[0]); });

@@ -541,6 +541,18 @@ TEST_F(OldWebPreviewPagesTest, OnTheEngineEveryPageIsDrawnWhateverItsFormsNameAn
   expectRowsDrawn(corvane::test::pdfRowOfNames);
 }
 
+TEST_F(OldWebPreviewPagesTest, OnTheEngineEveryPageIsDrawnOrSaysWhatItLeftOutHoweverFarItsFormsAndPatternsFanOut) {
+  expectRowsDrawn(corvane::test::pdfRowOfFanning);
+}
+
+TEST_F(OldWebPreviewPagesTest, OnTheEngineEveryPageShowsItsPicturesHoweverManyAndLargeTheyAre) {
+  expectRowsDrawn(corvane::test::pdfRowOfManyOrLargePictures);
+}
+
+TEST_F(OldWebPreviewPagesTest, OnTheEngineAPictureNotWhereTheTableTellsIsFoundByItsHeaderOrTold) {
+  expectRowsDrawn(corvane::test::pdfRowOfMisplacing);
+}
+
 TEST_F(OldWebPreviewTest, OnTheEngineAPageWhoseBytesCannotBeHadSaysSoInItsPlace) {
   corvane::test::runPagesInBrowser();
   server().addDownloadResources();
