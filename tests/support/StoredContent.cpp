@@ -354,3 +354,6 @@ bool StoredContent::sameBytesAs(const std::string& otherPath) const {
 }
 
 }  // namespace corvane::test
+
+// The test main's end, before it removes its folder.
+extern "C" void corvaneTestSupportStopRemovals() { corvane::test::stopRemovalsForExit(); }

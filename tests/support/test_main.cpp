@@ -21,6 +21,9 @@
 #include "platform/foundation/Sandbox.h"
 #include "tests/support/Sanitizer.h"
 
+// Defined by the test support's stored contents where a binary links them.
+extern "C" void corvaneTestSupportStopRemovals() __attribute__((weak));
+
 namespace {
 
 // A test that dies by a signal leaves only "SEGFAULT" in the run's log: the
@@ -180,6 +183,10 @@ int main(int argc, char** argv) {
   setenv("CORVANE_WEB_PAGES", "scripted", 0);
   setenv("CORVANE_HOME", (std::string(dir) + "/home").c_str(), 1);
   int rc = RUN_ALL_TESTS();
+  // What the test support removes on a thread of its own stops first: a file
+  // it takes away while the folder is walked ends the walk, and the folder
+  // would stay.
+  if (corvaneTestSupportStopRemovals) corvaneTestSupportStopRemovals();
   std::error_code ec;
   if (!std::getenv("CORVANE_KEEP_TEST_HOME")) std::filesystem::remove_all(dir, ec);
   // The network worker is a detached thread that may still be finishing a

@@ -197,6 +197,9 @@ TEST_F(OldMoveCopyTest, ANetworkFailureOfAMoveOrCopyIsToldOnceInItsTablesWords) 
         if (held) held->drop();
         server().vlsp().clearFaults();
         waitUntil([&] { return store->sIsAvailableNetwork(); });
+        // The listing that ends it, sent once the probe found the server,
+        // would end the next round's selection as it comes back.
+        idle();
         EXPECT_EQ(noticesSince(toldBefore), std::vector<std::string>{std::string(f.told) + "|哭脸"});
         EXPECT_TRUE(org().entryAtNamePath("Alice/Documents/readme.txt"));
         EXPECT_FALSE(org().entryAtNamePath("Alice/Documents/photos.2020/readme.txt"));
