@@ -711,6 +711,11 @@ bool Browser::ensureRunning(std::string* reason) {
   posix_spawn_file_actions_adddup2(&actions, alive[0], 5);
   posix_spawn_file_actions_adddup2(&actions, ownerLock, 6);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  // The keeper outlives the program by its browser's end: what its shell
+  // could say then (a fork refused) would land in the program's output
+  // after the program said its last.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);

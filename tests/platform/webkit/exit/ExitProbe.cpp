@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/QuickExit.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/webkit/WebView.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: corvane-exit-probe return|exit|quick-exit BROWSER\n");
     return 2;
   }
+  // What the start tells (leftovers of other programs swept from the
+  // temporary folder) is no part of the end: only the end's words are shown.
+  ns::setLogSink([](const std::string&) {});
   wk::setPageEngine(wk::PageEngine::Browser);
   wk::setBrowserPath(argv[2]);
   auto counter = std::make_shared<Counter>();
@@ -40,6 +44,7 @@ int main(int argc, char** argv) {
   auto view = wk::WebView::create({0, 0, 320, 480}, wk::WebViewConfiguration{content});
   if (!view->loadHTMLString_baseURL("<title>page</title>", "file:///")) return 3;
   ns::RunLoop::main().runUntil([&] { return counter->messages >= 100; });
+  ns::setLogSink(nullptr);
   if (way == "exit") std::exit(0);
   if (way == "quick-exit") ns::quickExit(0);
   return 0;
