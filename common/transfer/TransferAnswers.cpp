@@ -490,6 +490,10 @@ bool listsFolder(const RequestOutcome& outcome) {
   return answer && (answer->get("files").isArray() || answer->get("dirs").isArray());
 }
 
+bool listsAlbumFolder(const RequestOutcome& outcome) {
+  return !outcome.data || outcome.data->empty() || listsFolder(outcome);
+}
+
 std::vector<Row> screenRows() {
   const Road road = Road::Metadata;
   constexpr std::string_view linkSaveRefusalMend =
@@ -620,12 +624,13 @@ std::vector<Row> screenRows() {
         "after the folder was made, so it is looked up before any second creation, which would make a numbered "
         "folder beside it"},
        false, true},
-      // Only a 200 is the listing; the server's error object is handed to the
-      // preparation, which tells its message.
-      {kAlbumFolderListing, listsFolder, 0, 1, Road::BackupFolder, ErrcodeUnder200::HandedOn, false,
-       {kEmpty200 | kEmptyObject | kErrcode200,
-        "an answer that is no listing (none, \"{}\", the server's error object) would hand the backup no pictures "
-        "and every one of them would go again: the switching-on fails, told in the server's or the backup's words"},
+      // Only a 200 is the listing, one without a body a folder that holds
+      // nothing; the server's error object is handed to the preparation,
+      // which tells its message.
+      {kAlbumFolderListing, listsAlbumFolder, 0, 1, Road::BackupFolder, ErrcodeUnder200::HandedOn, false,
+       {kEmptyObject | kErrcode200,
+        "an answer that is no listing (\"{}\", the server's error object) would hand the backup no pictures and "
+        "every one of them would go again: the switching-on fails, told in the server's or the backup's words"},
        false, true},
       // ---- the probes and the preview's copy: the status alone, only a 200
       {kPing, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false, {}, false, true, false, false, true},

@@ -466,6 +466,9 @@ bool namesSearchResult(const RequestOutcome& outcome);
 bool namesSizedEntry(const RequestOutcome& outcome);
 // A folder's listing: its "files" or "dirs" as a list.
 bool listsFolder(const RequestOutcome& outcome);
+// The backup folder's listing: a listing, or no body at all (a folder that
+// holds nothing).
+bool listsAlbumFolder(const RequestOutcome& outcome);
 // A search's page: an object whose "response" is an object.
 bool namesSearchResponse(const RequestOutcome& outcome);
 // A folder's size: its numeric "totalsize".

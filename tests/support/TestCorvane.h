@@ -135,6 +135,10 @@ class TestCorvane {
   void addEntryResources();
   // Full-text search is installed unless a test says otherwise.
   void setFullTextSearchInstalled(bool installed);
+  // How "/dir" "list" answers a folder that holds nothing: its two lists,
+  // empty (the default), or a 200 without a body.
+  enum class EmptyFolderListing { EmptyLists, NoBody };
+  void setEmptyFolderListing(EmptyFolderListing answer);
   // The names the libraries' kinds go by ("userdoc" for LibraryType::User).
   static std::string libraryKindText(LibraryType type);
   // The access-control service's permission, message and user calls, for
@@ -817,6 +821,8 @@ class TestCorvane {
   UploadState& uploadState() const;
   mutable std::shared_ptr<UploadState> upload_;
   std::shared_ptr<std::atomic<bool>> fullTextSearch_ = std::make_shared<std::atomic<bool>>(true);
+  std::shared_ptr<std::atomic<EmptyFolderListing>> emptyFolderListing_ =
+      std::make_shared<std::atomic<EmptyFolderListing>>(EmptyFolderListing::EmptyLists);
   struct PlayMediaState;
   std::shared_ptr<PlayMediaState> playMedia_;
   // Routes for the segments of every playlist set so far.
