@@ -71,12 +71,15 @@ std::optional<ns::Dictionary> dictionary(const std::optional<ns::Data>& data) {
   return std::move(*json->dictionaryPtr());
 }
 
+bool readsRows(Form form) { return form == Form::Rows || form == Form::Listing; }
+
 bool isReadable(const std::optional<ns::Data>& data, Form form) {
   switch (form) {
     case Form::Bytes:
     case Form::ReadByCaller:
       return true;
     case Form::JSONOrEmpty:
+    case Form::Listing:
       if (!data || data->empty()) return true;
       break;
     case Form::Object:
@@ -88,7 +91,7 @@ bool isReadable(const std::optional<ns::Data>& data, Form form) {
   if (!data || data->empty()) return false;
   return ns::JSONSerialization::isJSONContainerText(
       std::string_view(reinterpret_cast<const char*>(data->data()), data->size()),
-      ns::JSONReadingReplacingIllFormedUTF8 | (form == Form::Rows ? ns::JSONReadingAllowingOutOfRangeNumbers : 0u),
+      ns::JSONReadingReplacingIllFormedUTF8 | (readsRows(form) ? ns::JSONReadingAllowingOutOfRangeNumbers : 0u),
       form != Form::JSONOrEmpty);
 }
 

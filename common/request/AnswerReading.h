@@ -24,6 +24,10 @@ enum class Form {
   // The same rule for an answer that is the list of rows itself (the
   // favourites): a JSON array.
   RowList,
+  // A folder's listing: a Rows answer, or no body at all, which each reader
+  // of a listing judges by its own rule (a browser keeps the rows it has, the
+  // album backup's preparation finds a folder that holds nothing).
+  Listing,
   // Any body, read by its caller, whose request says what a body that is
   // no JSON shows (an empty list): bounded as the JSON forms are.
   ReadByCaller,
@@ -62,6 +66,8 @@ bool takeTooLongAsUnreadable(std::optional<ns::Data>& data, ns::ErrorPtr& error)
 
 // Whether a body is what the form asks for.
 bool isReadable(const std::optional<ns::Data>& data, Form form);
+// A form whose answer is an object of rows (Rows, Listing).
+bool readsRows(Form form);
 // The statuses whose body a run reads as its answer (200 and 201), in both
 // generations' runners.
 bool isAnswerStatus(long status);

@@ -24,7 +24,7 @@ void readBackUnlessListing(std::optional<ns::Data>& data, ns::URLResponsePtr& re
   auto http = ns::asHTTPURLResponse(response);
   if (!http || !http->bodyOnDisk()) return;
   const std::shared_ptr<ns::BodyOnDisk> body = http->bodyOnDisk();
-  if (!error && http->statusCode() == 200 && form == RequestAnswer::Form::Rows && ListedRows::readOffDisk(*body))
+  if (!error && http->statusCode() == 200 && RequestAnswer::readsRows(form) && ListedRows::readOffDisk(*body))
     return;
   auto plain = std::make_shared<ns::HTTPURLResponse>(*http);
   plain->setBodyOnDisk(nullptr);

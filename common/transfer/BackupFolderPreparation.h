@@ -129,10 +129,10 @@ struct JudgedLookup {
 };
 JudgedLookup judgeLookup(const TransferAnswers::Row& row, const RequestOutcome& outcome);
 CreationAnswer judgeCreation(const TransferAnswers::Row& row, const RequestOutcome& outcome);
-// A 200 with an errcode, an empty object or any other body that is no
-// listing (its "files" or "dirs") says nothing of what the folder holds,
-// and is never taken for an empty folder whose every picture would go
-// again.
+// A 200 without a body is the listing of a folder that holds nothing; one
+// with an errcode, an empty object or any other body that is no listing
+// (its "files" or "dirs") says nothing of what the folder holds, and is
+// never taken for an empty folder whose every picture would go again.
 ListingAnswer readListing(const TransferAnswers::Row& row, const RequestOutcome& outcome);
 int folderStepTries();
 

@@ -31,6 +31,13 @@ constexpr std::string_view kUnwatermarkedPlay =
     "the server's error object would read as a check naming no watermark, and the video would play without its "
     "watermark: the check tells it";
 
+// The answer's "errcode" as the row reads it.
+std::optional<std::int64_t> errcodeOf(const Row& row, const RequestOutcome& outcome) {
+  auto errcode = RequestTableCheck::errcodeOf(outcome.data);
+  if (errcode && *errcode == 0 && row.zeroErrcodeIsNone) return std::nullopt;
+  return errcode;
+}
+
 std::string_view textOf(const std::optional<ns::Data>& data) {
   if (!data) return {};
   return {reinterpret_cast<const char*>(data->data()), data->size()};
@@ -71,7 +78,7 @@ Verdict judge(const Row& row, const RequestOutcome& outcome) {
   if (outcome.error) return RequestAnswer::isUnreadableAnswerError(outcome.error) ? Verdict::Unproven : Verdict::NoAnswer;
   if (!isSuccessStatusOf(row, outcome.statusCode())) return Verdict::Refused;
   if (row.statusOnly) return Verdict::Success;
-  if (auto errcode = RequestTableCheck::errcodeOf(outcome.data)) {
+  if (auto errcode = errcodeOf(row, outcome)) {
     if (row.errcodeTaken == 0 || *errcode != row.errcodeTaken) return Verdict::Refused;
     return Verdict::Success;
   }
@@ -80,7 +87,7 @@ Verdict judge(const Row& row, const RequestOutcome& outcome) {
 }
 
 bool isErrorObject(const Row& row, const RequestOutcome& outcome) {
-  if (RequestTableCheck::errcodeOf(outcome.data)) return true;
+  if (errcodeOf(row, outcome)) return true;
   if (!row.errmsgRefuses || RequestAnswer::firstCharacter(outcome.data) != '{') return false;
   auto answer = objectOf(outcome);
   return answer && answer->contains("errmsg");
@@ -88,10 +95,8 @@ bool isErrorObject(const Row& row, const RequestOutcome& outcome) {
 
 bool namesPartSize(const RequestOutcome& outcome) {
   auto answer = objectOf(outcome);
-  if (!answer) return false;
-  const ns::Value& size = answer->get("size");
-  return size.isNumber() || (size.isString() && !size.string().empty() &&
-                             size.string().find_first_not_of("0123456789") == std::string::npos);
+  // A size of none or of no number is the floor; an "errcode" here is 0.
+  return answer && (answer->contains("size") || answer->contains("errcode"));
 }
 
 bool namesTheUpload(const RequestOutcome& outcome) {
@@ -485,6 +490,10 @@ bool listsFolder(const RequestOutcome& outcome) {
   return answer && (answer->get("files").isArray() || answer->get("dirs").isArray());
 }
 
+bool listsAlbumFolder(const RequestOutcome& outcome) {
+  return !outcome.data || outcome.data->empty() || listsFolder(outcome);
+}
+
 std::vector<Row> screenRows() {
   const Road road = Road::Metadata;
   constexpr std::string_view linkSaveRefusalMend =
@@ -615,12 +624,13 @@ std::vector<Row> screenRows() {
         "after the folder was made, so it is looked up before any second creation, which would make a numbered "
         "folder beside it"},
        false, true},
-      // Only a 200 is the listing; the server's error object is handed to the
-      // preparation, which tells its message.
-      {kAlbumFolderListing, listsFolder, 0, 1, Road::BackupFolder, ErrcodeUnder200::HandedOn, false,
-       {kEmpty200 | kEmptyObject | kErrcode200,
-        "an answer that is no listing (none, \"{}\", the server's error object) would hand the backup no pictures "
-        "and every one of them would go again: the switching-on fails, told in the server's or the backup's words"},
+      // Only a 200 is the listing, one without a body a folder that holds
+      // nothing; the server's error object is handed to the preparation,
+      // which tells its message.
+      {kAlbumFolderListing, listsAlbumFolder, 0, 1, Road::BackupFolder, ErrcodeUnder200::HandedOn, false,
+       {kEmptyObject | kErrcode200,
+        "an answer that is no listing (\"{}\", the server's error object) would hand the backup no pictures and "
+        "every one of them would go again: the switching-on fails, told in the server's or the backup's words"},
        false, true},
       // ---- the probes and the preview's copy: the status alone, only a 200
       {kPing, answersAtAll, 0, 1, road, ErrcodeUnder200::Told, false, {}, false, true, false, false, true},
@@ -792,9 +802,18 @@ std::vector<Row> uploadRows() {
   const Road road = Road::Upload;
   const auto told = ErrcodeUnder200::Told;
   return {
-      {UploadSteps::kPartMinSize, namesPartSize, 501002, tries, road, told, false,
-       {kEmptyObject | kErrcode200, "an answer without \"size\", the server's error object among them, would cut "
-                                    "the file into parts of no size: the step fails"}},
+      {.request = UploadSteps::kPartMinSize,
+       .proves = namesPartSize,
+       .errcodeTaken = 501002,
+       .tries = tries,
+       .road = road,
+       .errcodeUnder200 = told,
+       .mend = {kEmptyObject | kErrcode200,
+                "the server's error object under 200 (a code of its own, not 0 nor 501002) is its refusal, told in "
+                "its words rather than taken for the 4 MiB floor; an object that names neither its size nor a "
+                "code (\"{}\", a proxy's object in its place) answers nothing of the step, and would leave the "
+                "record uploading with nothing running: the step fails"},
+       .zeroErrcodeIsNone = true},
       {UploadSteps::kInitMultiUpload, namesTheUpload, 0, tries, road, told, false,
        {kEmptyObject | kErrcode200, "an answer without \"docid\" and \"uploadid\", the server's error object "
                                     "among them, would send every part to an upload that does not exist: the step "

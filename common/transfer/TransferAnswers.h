@@ -360,6 +360,9 @@ struct Row {
   // No failure is told, not even one the run could not read (a page): the
   // caller keeps what it had.
   bool silentOnFailure = false;
+  // An "errcode" of 0 names no error: the answer is read as one without it
+  // (the part size's, whose step reads the code only for its 501002).
+  bool zeroErrcodeIsNone = false;
 };
 
 struct Table {
@@ -402,8 +405,11 @@ std::vector<Row> screenRows();
 std::vector<Row> allRows();
 
 // ---- the proofs, for the rows and their tests
-// The step's JSON object names what the step hands on.
+// The part size's answer: a JSON object that names its "size" (above the
+// 4 MiB floor the part size, else the floor), or only its "errcode" (0, no
+// error: the floor).
 bool namesPartSize(const RequestOutcome& outcome);
+// The step's JSON object names what the step hands on.
 bool namesTheUpload(const RequestOutcome& outcome);
 bool describesPartRequest(const RequestOutcome& outcome);
 bool splitsIntoStorageCompletion(const RequestOutcome& outcome);
@@ -460,6 +466,9 @@ bool namesSearchResult(const RequestOutcome& outcome);
 bool namesSizedEntry(const RequestOutcome& outcome);
 // A folder's listing: its "files" or "dirs" as a list.
 bool listsFolder(const RequestOutcome& outcome);
+// The backup folder's listing: a listing, or no body at all (a folder that
+// holds nothing).
+bool listsAlbumFolder(const RequestOutcome& outcome);
 // A search's page: an object whose "response" is an object.
 bool namesSearchResponse(const RequestOutcome& outcome);
 // A folder's size: its numeric "totalsize".

@@ -101,7 +101,8 @@ void prepareForAutoSaveTool::listTargetFolderWithDocidNOSyn(const std::string& f
   KMBackupFolderRequests::listAlbumWith(
       KMTransferAnswers::table().row(TransferAnswers::kAlbumFolderListing), folderID, false,
       [](const BackupFolderPreparation::ListingAnswer& listing, bool) {
-        if (listing.ok) BackupFolderPreparation::pickPhotoFrom(kmFolderHost(), listing.body);
+        // Only a listing that came with a body changes what the engine found.
+        if (listing.ok && listing.body) BackupFolderPreparation::pickPhotoFrom(kmFolderHost(), listing.body);
       });
 }
 

@@ -400,7 +400,8 @@ inline const std::vector<Rule>& metadataRules() {
       // and makes the new folder; another status goes to the check.
       {TransferAnswers::kChooserRoots, "PXDListDocumentRootRequest", "KMListDocumentRootRequest", true,
        {A, A, A, A, T}},
-      {TransferAnswers::kChooserListing, "PXDListRequest", "KMListRequest", true, {A, A, A, A, T}},
+      {TransferAnswers::kChooserListing, "PXDListRequest", "KMListRequest", true, {A, A, A, A, T}, std::nullopt,
+       RequestAnswer::Form::Listing},
       // ---- the comment screens, the more menus' new folder, the new link
       // settings' template, the new search's favourite marks and the
       // browsers' rights check
@@ -511,7 +512,8 @@ inline const std::vector<Rule>& backupFolderRules() {
        {A, A, T, A, T}},
       // No error and status 200 is the listing, its body parsed where one
       // came; anything else goes to the listing's check.
-      {TransferAnswers::kAlbumFolderListing, "PXDListRequest", "KMListRequest", false, {A, A, T, A, T}},
+      {TransferAnswers::kAlbumFolderListing, "PXDListRequest", "KMListRequest", false, {A, A, T, A, T}, std::nullopt,
+       RequestAnswer::Form::Listing},
   };
   return rules;
 }

@@ -143,6 +143,7 @@ TestCorvane::UploadRecord publicRecordOf(const OpenUpload& u) {
 struct TestCorvane::UploadState {
   mutable std::mutex mu;
   std::int64_t partSize = 4 * 1024 * 1024;
+  PartSizeAnswer partSizeAnswer = PartSizeAnswer::Number;
   StepFailures<UploadStep, UploadFailure> failures;
   StepFailures<UploadStep, UnusableStepAnswer> unusable;
   UploadCompletionShape completionShape = UploadCompletionShape::ClosingLine;
@@ -342,7 +343,18 @@ void TestCorvane::addUploadResources(UploadSettings settings) {
     if (!TestCorvane::sessionUserOf(org, in, out)) return;
     if (answerFailure(UploadStep::PartMinSize, out)) return;
     std::lock_guard lock(state->mu);
-    out.json(ns::Value(ns::Dictionary{{"size", static_cast<long long>(state->partSize)}}));
+    const auto size = static_cast<long long>(state->partSize);
+    ns::Dictionary answer;
+    switch (state->partSizeAnswer) {
+      case PartSizeAnswer::Number: answer.set("size", size); break;
+      case PartSizeAnswer::Text: answer.set("size", std::to_string(size)); break;
+      case PartSizeAnswer::AfterSuccessCode:
+        answer = ns::Dictionary{{"errcode", 0}, {"errmsg", ""}, {"size", size}};
+        break;
+      case PartSizeAnswer::NullSize: answer.set("size", ns::Value::null()); break;
+      case PartSizeAnswer::SuccessCodeOnly: answer = ns::Dictionary{{"errcode", 0}, {"errmsg", ""}}; break;
+    }
+    out.json(ns::Value(answer));
   });
 
   vlsp_->on("/file", "osinitmultiupload", [=, &org](const ServerRequest& in, ServerResponse& out) {
@@ -528,6 +540,12 @@ void TestCorvane::setUploadPartSize(std::int64_t bytes) {
   UploadState& state = uploadState();
   std::lock_guard lock(state.mu);
   state.partSize = bytes;
+}
+
+void TestCorvane::setUploadPartSizeAnswer(PartSizeAnswer form) {
+  UploadState& state = uploadState();
+  std::lock_guard lock(state.mu);
+  state.partSizeAnswer = form;
 }
 
 void TestCorvane::failUploadStep(UploadStep step, UploadFailure failure) {

@@ -250,6 +250,8 @@ void moveOrCopy(Organisation& org, const ServerRequest& in, ServerResponse& out,
 
 }  // namespace
 
+void TestCorvane::setEmptyFolderListing(EmptyFolderListing answer) { emptyFolderListing_->store(answer); }
+
 void TestCorvane::addEntryResources() {
   Organisation& org = *org_;
   addFavoriteResources();
@@ -271,7 +273,7 @@ void TestCorvane::addEntryResources() {
                           {"modified", made.modified}, {"create_time", made.modified}};
     out.json(ns::Value(answer));
   });
-  vlsp_->on("/dir", "list", [&org](const ServerRequest& in, ServerResponse& out) {
+  vlsp_->on("/dir", "list", [&org, empty = emptyFolderListing_](const ServerRequest& in, ServerResponse& out) {
     auto user = sessionUser(org, in, out);
     if (!user) return;
     const std::string docid = bodyText(in, "docid");
@@ -280,6 +282,7 @@ void TestCorvane::addEntryResources() {
     if (!org.holdsPermission(user->id, docid, 1)) return out.error(403, 403002, "no permission");
     ns::Array dirs, files;
     for (const OrgEntry& e : org.children(docid)) (e.isFolder ? dirs : files).push_back(ns::Value(entryInfo(e)));
+    if (dirs.empty() && files.empty() && empty->load() == EmptyFolderListing::NoBody) return;
     out.json(ns::Value(ns::Dictionary{{"dirs", dirs}, {"files", files}}));
   });
   vlsp_->on("/file", "getinfobypath", [&org](const ServerRequest& in, ServerResponse& out) {

@@ -135,6 +135,10 @@ class TestCorvane {
   void addEntryResources();
   // Full-text search is installed unless a test says otherwise.
   void setFullTextSearchInstalled(bool installed);
+  // How "/dir" "list" answers a folder that holds nothing: its two lists,
+  // empty (the default), or a 200 without a body.
+  enum class EmptyFolderListing { EmptyLists, NoBody };
+  void setEmptyFolderListing(EmptyFolderListing answer);
   // The names the libraries' kinds go by ("userdoc" for LibraryType::User).
   static std::string libraryKindText(LibraryType type);
   // The access-control service's permission, message and user calls, for
@@ -501,7 +505,8 @@ class TestCorvane {
   // ---- uploads (TestCorvane+Upload.cpp)
   // The file service's multipart upload, for signed-in sessions only
   // (401001 otherwise), on "/file":
-  // - "ospartminsize" (no body): {"size": the part size, setUploadPartSize};
+  // - "ospartminsize" (no body): {"size": the part size, setUploadPartSize},
+  //   as setUploadPartSizeAnswer words it;
   // - "osinitmultiupload" ({"docid" of the folder, "length", "name",
   //   "client_mtime", "ondup" 2, "reqhost"}): a missing folder is 404 with
   //   404006, one without the create bit 8 403 with 403002, a name with
@@ -561,6 +566,12 @@ class TestCorvane {
   void addUploadResources(UploadSettings settings);
   // What "ospartminsize" answers from now on.
   void setUploadPartSize(std::int64_t bytes);
+  // How it words the answer: "size" a number (the default) or its decimal
+  // text, after "errcode" 0 and an empty "errmsg" (a server that marks its
+  // successes so), or none: a server without a minimum of its own names
+  // none ("size" null, or only the success code).
+  enum class PartSizeAnswer { Number, Text, AfterSuccessCode, NullSize, SuccessCodeOnly };
+  void setUploadPartSizeAnswer(PartSizeAnswer form);
   // The step answers this error (status: the code's first three digits) for
   // the next `times` calls (nothing: until cleared).
   using UploadFailure = DownloadFailure;
@@ -810,6 +821,8 @@ class TestCorvane {
   UploadState& uploadState() const;
   mutable std::shared_ptr<UploadState> upload_;
   std::shared_ptr<std::atomic<bool>> fullTextSearch_ = std::make_shared<std::atomic<bool>>(true);
+  std::shared_ptr<std::atomic<EmptyFolderListing>> emptyFolderListing_ =
+      std::make_shared<std::atomic<EmptyFolderListing>>(EmptyFolderListing::EmptyLists);
   struct PlayMediaState;
   std::shared_ptr<PlayMediaState> playMedia_;
   // Routes for the segments of every playlist set so far.

@@ -26,8 +26,8 @@ class PXDListRequest : public PXDBaseRequest {
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "PXDListRequest"; }
-  // A listing: an answer without one is no empty listing.
-  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Rows; }
+  // A listing, or a 200 without a body, which each of its readers judges.
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Listing; }
 
   std::optional<std::string> gns() const;
   void setGns(std::optional<std::string> gns);

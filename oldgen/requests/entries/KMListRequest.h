@@ -27,8 +27,8 @@ class KMListRequest : public KMTableCheckedRequest {
   static kit::ClassTokenPtr classToken();
   kit::ClassTokenPtr requestClass() const override { return classToken(); }
   std::string className() const override { return "KMListRequest"; }
-  // A listing: an answer without one is no empty listing.
-  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Rows; }
+  // A listing, or a 200 without a body, which each of its readers judges.
+  RequestAnswer::Form answerForm() const override { return RequestAnswer::Form::Listing; }
 
   std::optional<std::string> gns() const;
   void setGns(std::optional<std::string> gns);

@@ -6,7 +6,8 @@
 // the server, and the upload list's header, laid out while the folder was
 // prepared, never says the backup is done over the camera roll's picture.
 // Without a fault the same road ends in the picture on the server under a
-// done header.
+// done header, also where the server lists the new, empty folder without a
+// body.
 #include <filesystem>
 #include <mutex>
 
@@ -95,6 +96,10 @@ class BackupSwitchOnFaultTest : public UploadListFixture {
   }
   bool headerSaysDone() { return corvane::test::backupHeaderSaysDone(*list_); }
   void failedPreparationsEndOff(SettingsVisit visit);
+  void anEmptyFolderListedWithoutABodyBacksThePictureUp(SettingsVisit visit);
+  // Switched on, the backup puts the camera roll's picture on the server and
+  // the header says done.
+  void switchingOnBacksThePictureUp(SettingsVisit visit);
 
   std::shared_ptr<PXDAutoSaveObjectUploader> engine_;
   std::string picture_;
@@ -139,6 +144,12 @@ void BackupSwitchOnFaultTest::failedPreparationsEndOff(SettingsVisit visit) {
 
   // Answered as it should be, the same road backs the picture up, and only
   // then is the backup done.
+  ASSERT_NO_FATAL_FAILURE(switchingOnBacksThePictureUp(visit));
+  EXPECT_TRUE(headerSaysDone());
+  EXPECT_TRUE(corvane::test::photoSwitchOnTheNextVisit<PXDAutoSaveSettingController>(navigation_));
+}
+
+void BackupSwitchOnFaultTest::switchingOnBacksThePictureUp(SettingsVisit visit) {
   store_->setSIsAvailableNetwork(true);
   store_->setIsAutoSavePhotoOpen(false);
   auto screen = switchPhotosOn(visit);
@@ -162,8 +173,6 @@ void BackupSwitchOnFaultTest::failedPreparationsEndOff(SettingsVisit visit) {
   ASSERT_EQ(corvane_.uploads().size(), 1u);
   EXPECT_TRUE(corvane_.matchesUploadedContent(corvane_.uploads().front().docid, picture_));
   EXPECT_TRUE(corvane::test::backupHeaderShowsDone(*list_));
-  EXPECT_TRUE(headerSaysDone());
-  EXPECT_TRUE(corvane::test::photoSwitchOnTheNextVisit<PXDAutoSaveSettingController>(navigation_));
 }
 
 TEST_P(BackupSwitchOnFaultTest, AFailedFolderPreparationWithTheSettingsKeptEndsInItsWordsAndTheBackupOff) {
@@ -172,6 +181,24 @@ TEST_P(BackupSwitchOnFaultTest, AFailedFolderPreparationWithTheSettingsKeptEndsI
 
 TEST_P(BackupSwitchOnFaultTest, AFailedFolderPreparationWithTheSettingsLeftEndsInItsWordsAndTheBackupOff) {
   failedPreparationsEndOff(SettingsVisit::Left);
+}
+
+// A server that lists a folder holding nothing with a 200 without a body:
+// the backup folder just made is such a folder, and switching on goes on to
+// back the picture up, nothing told.
+void BackupSwitchOnFaultTest::anEmptyFolderListedWithoutABodyBacksThePictureUp(SettingsVisit visit) {
+  corvane_.setEmptyFolderListing(corvane::test::TestCorvane::EmptyFolderListing::NoBody);
+  ASSERT_NO_FATAL_FAILURE(switchingOnBacksThePictureUp(visit));
+  EXPECT_TRUE(corvane_.vlsp().answeredOnlyNoBody(corvane_.vlsp().routeRow("/dir", "list")));
+  EXPECT_EQ(told(), std::vector<std::string>{});
+}
+
+TEST_P(BackupSwitchOnFaultTest, AnEmptyFolderListedWithoutABodyWithTheSettingsKeptBacksThePictureUp) {
+  anEmptyFolderListedWithoutABodyBacksThePictureUp(SettingsVisit::Kept);
+}
+
+TEST_P(BackupSwitchOnFaultTest, AnEmptyFolderListedWithoutABodyWithTheSettingsLeftBacksThePictureUp) {
+  anEmptyFolderListedWithoutABodyBacksThePictureUp(SettingsVisit::Left);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phone, BackupSwitchOnFaultTest, testing::Values(kPhone), deviceName);

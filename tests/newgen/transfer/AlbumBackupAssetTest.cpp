@@ -43,6 +43,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
 #include "tests/support/AnswerFaults.h"
+#include "tests/support/PartSizeAnswers.h"
 #include "tests/support/StepFaultRows.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/UploadFaultRows.h"
@@ -280,6 +281,29 @@ TEST_F(AlbumBackupAssetTest, AnAssetGoesInPartsWithAClosingPartAndIsConfirmedOnc
   // Each asset was opened once: nothing started a record a second time.
   EXPECT_EQ(corvane_.uploadStepCount(Step::InitMultiUpload), 3u);
   EXPECT_EQ(corvane_.uploadStepCount(Step::EndUpload), 3u);
+}
+
+// The part size as the server words it: the asset is cut by the size it
+// names, by the 4 MiB floor where it names none or less, and arrives whole,
+// nothing told.
+TEST_F(AlbumBackupAssetTest, ThePartSizeIsReadInEveryFormTheServerWordsIt) {
+  unsigned seed = 40;
+  for (const corvane::test::PartSizeAnswerRow& r : corvane::test::partSizeAnswers()) {
+    SCOPED_TRACE(r.name);
+    corvane_.setUploadPartSize(r.serverMinimum);
+    corvane_.setUploadPartSizeAnswer(r.form);
+    const std::string name = "SIZED" + std::to_string(seed) + ".MOV";
+    const std::string source = writeAssetFile(name, corvane::test::kPartSizeAnswerFile, ++seed);
+    auto record = backupRecord(addAsset(ph::AssetMediaType::Video, source), name);
+    const std::size_t noticesBefore = notices_.size();
+    startAsset(record);
+    waitForBackupStatus(record, kStatusSucceeded);
+    waitUntilQueueIdle();
+    const std::string docid = record->docID().value_or("");
+    EXPECT_EQ(partSizesOf(docid), r.parts);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(docid, source));
+    EXPECT_EQ(notices_.size(), noticesBefore);
+  }
 }
 
 // Each part's end goes on with the table the engine wrote last: the record's

@@ -41,6 +41,7 @@
 #include "tests/support/SessionConnections.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestCorvane.h"
+#include "tests/support/PartSizeAnswers.h"
 #include "tests/support/AnswerFaults.h"
 #include "tests/support/StepFaultRows.h"
 #include "tests/support/StagingWriteFaults.h"
@@ -178,6 +179,29 @@ bool settled(const std::shared_ptr<DocUpload>& record) {
 // its one connection.
 TEST_F(UploadDriverTest, TheBackgroundSessionHoldsOneConnectionPerHost) {
   corvane::test::expectOneConnectionPerHost(PXDUploadRequest::init()->backgroundSession(), corvane::test::Sent::Uploads);
+}
+
+// The part size as the server words it: the file is cut by the size it
+// names, by the 4 MiB floor where it names none or less, and arrives whole,
+// nothing told.
+TEST_F(UploadDriverTest, ThePartSizeIsReadInEveryFormTheServerWordsIt) {
+  int n = 0;
+  for (const corvane::test::PartSizeAnswerRow& r : corvane::test::partSizeAnswers()) {
+    SCOPED_TRACE(r.name);
+    corvane_.setUploadPartSize(r.serverMinimum);
+    corvane_.setUploadPartSizeAnswer(r.form);
+    const std::string name = "sized" + std::to_string(++n) + ".bin";
+    const auto size = static_cast<std::int64_t>(corvane::test::kPartSizeAnswerFile);
+    const std::string path = writeSource(home_.file("Documents/" + name), static_cast<std::size_t>(size));
+    auto record = uploadRecord(name, fileURL(path), size);
+    const std::size_t noticesBefore = notices_.size();
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    const std::string docid = record->docID().value_or("");
+    EXPECT_EQ(partSizesOf(docid), r.parts);
+    EXPECT_TRUE(corvane_.matchesUploadedContent(docid, path));
+    EXPECT_EQ(notices_.size(), noticesBefore);
+  }
 }
 
 TEST_F(UploadDriverTest, TenMiBGoInThreePartsAndTheCompletionNamesEachWithItsETag) {

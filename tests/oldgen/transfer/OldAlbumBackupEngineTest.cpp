@@ -50,6 +50,7 @@
 #include "tests/support/AlbumBackupEngineReset.h"
 #include "tests/support/BackupStopRows.h"
 #include "tests/support/FullDiskRows.h"
+#include "tests/support/PartSizeAnswers.h"
 #include "tests/oldgen/transfer/OldScreenSignOut.h"
 #include "tests/common/views/ViewFixture.h"
 #include "platform/uikit/NavigationController.h"
@@ -416,6 +417,36 @@ TEST_F(OldAlbumBackupEngineTest, OneAssetGoesInPartsReadFromItsRepresentation) {
     });
     // The part file is gone.
     EXPECT_FALSE(ns::File::size(engine()->tempUpaloadUrl().value_or("")));
+  }
+}
+
+// The part size as the server words it: the asset is cut by the size it
+// names, by the 4 MiB floor where it names none or less, and arrives whole,
+// nothing told.
+TEST_F(OldAlbumBackupEngineTest, ThePartSizeIsReadInEveryFormTheServerWordsIt) {
+  double createdAt = 1760000700;
+  int n = 0;
+  for (const corvane::test::PartSizeAnswerRow& r : corvane::test::partSizeAnswers()) {
+    SCOPED_TRACE(r.name);
+    corvane().setUploadPartSize(r.serverMinimum);
+    corvane().setUploadPartSizeAnswer(r.form);
+    engine()->setIsCanceled(true);
+    engine()->setFinishTime(std::nullopt);
+    engine()->setVideoFinishTime(std::nullopt);
+    const SeededAsset seeded =
+        seed(ph::AssetMediaType::Video, "SIZED" + std::to_string(++n) + ".MOV", corvane::test::kPartSizeAnswerFile,
+             createdAt += 10);
+    scan("video");
+    auto row = recordOf(seeded);
+    ASSERT_TRUE(row);
+    const std::size_t noticesBefore = notices().size();
+    engine()->autoSaveStart();
+    waitForStatus(row, kOldRowSucceeded);
+    waitUntilIdle();
+    const std::string docid = row->docID().value_or("");
+    EXPECT_EQ(partSizesOf(docid), r.parts);
+    EXPECT_TRUE(corvane().matchesUploadedContent(docid, seeded.source));
+    EXPECT_EQ(notices().size(), noticesBefore);
   }
 }
 

@@ -362,6 +362,21 @@ TEST_F(OldAlbumFolderTest, TheListingWithoutCompletionFillsTheFoundItemsAndIgnor
   ns::Clock::advance(prepareForAutoSaveTool::kNoticeDelay);
   ns::RunLoop::main().drain();
   EXPECT_EQ(names(), std::set<std::string>{"kept.jpg"});
+
+  // So does a 200 without a body: only one that came with answer bytes says
+  // what the folder holds.
+  auto bodiless = std::make_shared<std::atomic<bool>>(false);
+  vlsp().on("/dir", "list", [bodiless](const ServerRequest&, ServerResponse&) { *bodiless = true; });
+  prepareForAutoSaveTool::listTargetFolderWithDocidNOSyn(album);
+  const auto listing = [] {
+    for (const auto& r : KMRequestManager::sharedManager()->requests())
+      if (r->className() == "KMListRequest") return true;
+    return false;
+  };
+  waitFor([&] { return bodiless->load() && !listing(); });
+  ns::RunLoop::main().drain();
+  EXPECT_EQ(names(), std::set<std::string>{"kept.jpg"});
+  EXPECT_TRUE(notices().empty());
 }
 
 // During a backup the folder made again becomes the engine's upload folder,

@@ -6,7 +6,8 @@
 // nothing reaches the server, and the old upload list's header, laid out
 // while the folder was prepared, never says the backup is done over the
 // camera roll's picture. Without a fault the same road ends in the picture
-// on the server under a done header.
+// on the server under a done header, also where the server lists the new,
+// empty folder without a body.
 #include <filesystem>
 
 #include "oldgen/screens/settings/KMAutoSaveSettingController.h"
@@ -112,6 +113,29 @@ class OldBackupSwitchOnFaultTest : public OldUploadListFixture, public testing::
         [this] { return !store().isAutoSavePhotoOpen() || engine()->uploadPathID().has_value(); });
   }
   bool headerSaysDone() { return corvane::test::backupHeaderSaysDone(*list_); }
+  // Switched on, the backup puts the camera roll's picture on the server and
+  // the header shows done.
+  void switchingOnBacksThePictureUp(SettingsVisit visit) {
+    store().setSIsAvailableNetwork(true);
+    store().setIsAutoSavePhotoOpen(false);
+    auto screen = switchPhotosOn(visit);
+    ASSERT_TRUE(engine()->uploadPathID());
+    EXPECT_TRUE(store().isAutoSavePhotoOpen());
+    EXPECT_TRUE(photoBackupInTheFile());
+    for (int second = 0; second < 60; ++second) {
+      ui::Automation::settleTransfers();
+      corvane::test::drainAlbumBackupQueue(*engine());
+      if (!corvane().uploads().empty() && !engine()->roadInFlight()) break;
+      ns::Clock::advance(1);
+    }
+    if (screen) {
+      screen = nullptr;
+      ui::Automation::goBack();
+    }
+    ASSERT_EQ(corvane().uploads().size(), 1u);
+    EXPECT_TRUE(corvane().matchesUploadedContent(corvane().uploads().front().docid, picture_));
+    EXPECT_TRUE(corvane::test::backupHeaderShowsDone(*list_));
+  }
 
   std::string picture_, asset_;
 };
@@ -151,27 +175,21 @@ TEST_P(OldBackupSwitchOnFaultTest, AFailedFolderPreparationEndsInItsWordsAndTheB
     }
   }
 
-  store().setSIsAvailableNetwork(true);
-  store().setIsAutoSavePhotoOpen(false);
-  auto screen = switchPhotosOn(visit);
-  ASSERT_TRUE(engine()->uploadPathID());
-  EXPECT_TRUE(store().isAutoSavePhotoOpen());
-  EXPECT_TRUE(photoBackupInTheFile());
-  for (int second = 0; second < 60; ++second) {
-    ui::Automation::settleTransfers();
-    corvane::test::drainAlbumBackupQueue(*engine());
-    if (!corvane().uploads().empty() && !engine()->roadInFlight()) break;
-    ns::Clock::advance(1);
-  }
-  if (screen) {
-    screen = nullptr;
-    ui::Automation::goBack();
-  }
-  ASSERT_EQ(corvane().uploads().size(), 1u);
-  EXPECT_TRUE(corvane().matchesUploadedContent(corvane().uploads().front().docid, picture_));
-  EXPECT_TRUE(corvane::test::backupHeaderShowsDone(*list_));
+  ASSERT_NO_FATAL_FAILURE(switchingOnBacksThePictureUp(visit));
   EXPECT_TRUE(headerSaysDone());
   EXPECT_TRUE(corvane::test::photoSwitchOnTheNextVisit<KMAutoSaveSettingController>(navigation_));
+}
+
+// A server that lists a folder holding nothing with a 200 without a body:
+// the backup folder just made is such a folder, and switching on goes on to
+// back the picture up, nothing told.
+TEST_P(OldBackupSwitchOnFaultTest, AnEmptyFolderListedWithoutABodyBacksThePictureUpAndTellsNothing) {
+  corvane().setEmptyFolderListing(corvane::test::TestCorvane::EmptyFolderListing::NoBody);
+  const std::size_t before = notices().size();
+  const std::size_t checkedBefore = performer().recorded().size();
+  ASSERT_NO_FATAL_FAILURE(switchingOnBacksThePictureUp(GetParam().visit));
+  EXPECT_TRUE(vlsp().answeredOnlyNoBody(vlsp().routeRow("/dir", "list")));
+  EXPECT_EQ(toldSince(before, checkedBefore), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, OldBackupSwitchOnFaultTest, testing::ValuesIn(corvane::test::kSettingsVisits),

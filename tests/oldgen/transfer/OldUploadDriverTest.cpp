@@ -31,6 +31,7 @@
 #include "tests/oldgen/request/OldRequestFixture.h"
 #include "tests/support/AnswerFaults.h"
 #include "tests/support/StepFaultRows.h"
+#include "tests/support/PartSizeAnswers.h"
 #include "tests/support/StagingWriteFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UploadFaultRows.h"
@@ -164,6 +165,30 @@ class OldUploadDriverTest : public OldRequestFixture {
   std::string folder_;
   std::shared_ptr<cd::ManagedObjectContext> context_;
 };
+
+// The part size as the server words it: the file is cut by the size it
+// names, by the 4 MiB floor where it names none or less, and arrives whole,
+// nothing told.
+TEST_F(OldUploadDriverTest, ThePartSizeIsReadInEveryFormTheServerWordsIt) {
+  int n = 0;
+  for (const corvane::test::PartSizeAnswerRow& r : corvane::test::partSizeAnswers()) {
+    SCOPED_TRACE(r.name);
+    corvane().setUploadPartSize(r.serverMinimum);
+    corvane().setUploadPartSizeAnswer(r.form);
+    const std::string name = "sized" + std::to_string(++n) + ".bin";
+    const auto size = static_cast<std::int64_t>(corvane::test::kPartSizeAnswerFile);
+    const std::string path = writeSource(name, static_cast<std::size_t>(size));
+    auto record = uploadRecord(name, fileURL(path), size);
+    const std::size_t noticesBefore = notices().size();
+    start(record);
+    waitForStatus(record, DocUploadStatus::Finished);
+    const std::string docid = record->docID().value_or("");
+    EXPECT_EQ(partSizesOf(docid), r.parts);
+    EXPECT_TRUE(corvane().matchesUploadedContent(docid, path));
+    EXPECT_EQ(notices().size(), noticesBefore);
+    resetUploadState();
+  }
+}
 
 // Every plan of the part size: whole parts, a one-byte closing part, and an
 // empty file's one empty part; the server holds the very bytes.
