@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/security/Digest.h"
+#include "tests/support/FolderRemoval.h"
 #include "tests/support/TempDir.h"
 
 namespace corvane::test {
@@ -47,18 +48,14 @@ void stopRemovalsForExit();
 // At a normal exit the folders go with whatever is left in them; a forked
 // child (a death test's) leaves its parent's alone. The folders themselves
 // are never freed: a server's worker may still look one up as the process
-// ends. The remover stops first: a file it takes away while a folder is
-// walked ends the walk, and the folder would stay.
+// ends. The remover stops first, and takes nothing more while they go.
 void removeContentFoldersAtExit() {
   static const pid_t owner = ::getpid();
   std::atexit([] {
     if (::getpid() != owner) return;
     stopRemovalsForExit();
     std::lock_guard lock(contentsMutex());
-    for (auto& [base, folder] : contentFolders()) {
-      std::error_code ec;
-      std::filesystem::remove_all(folder->path(), ec);
-    }
+    for (auto& [base, folder] : contentFolders()) removeWhole(folder->path());
   });
 }
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "tests/support/FolderRemoval.h"
+
 namespace corvane::test {
 
 namespace {
@@ -26,9 +28,6 @@ TempDir::TempDir(const std::string& base) {
   path_ = tmpl;
 }
 
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
+TempDir::~TempDir() { removeWhole(path_); }
 
 }  // namespace corvane::test

@@ -19,6 +19,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/QuickExit.h"
 #include "platform/foundation/Sandbox.h"
+#include "tests/support/FolderRemoval.h"
 #include "tests/support/Sanitizer.h"
 
 // Defined by the test support's stored contents where a binary links them.
@@ -183,12 +184,10 @@ int main(int argc, char** argv) {
   setenv("CORVANE_WEB_PAGES", "scripted", 0);
   setenv("CORVANE_HOME", (std::string(dir) + "/home").c_str(), 1);
   int rc = RUN_ALL_TESTS();
-  // What the test support removes on a thread of its own stops first: a file
-  // it takes away while the folder is walked ends the walk, and the folder
-  // would stay.
+  // What the test support removes on a thread of its own stops first, and
+  // the walk passes over whatever another thread took away meanwhile.
   if (corvaneTestSupportStopRemovals) corvaneTestSupportStopRemovals();
-  std::error_code ec;
-  if (!std::getenv("CORVANE_KEEP_TEST_HOME")) std::filesystem::remove_all(dir, ec);
+  if (!std::getenv("CORVANE_KEEP_TEST_HOME")) corvane::test::removeWhole(dir);
   // The network worker is a detached thread that may still be finishing a
   // transfer a test left in flight; exit handlers would tear the transfer
   // library down under it. Every result is written by now.
