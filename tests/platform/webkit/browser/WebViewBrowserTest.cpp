@@ -593,19 +593,23 @@ TEST_F(BrowserPages, LargeScriptsRunWholeFromThePackageAndFromAPagesFolder) {
       {"one of another folder, named whole", package.path(), "file://" + outside.path() + "/js/big.js", "refused"},
       {"one climbing out of the package", package.path() + "/js", climb, "refused"},
   };
+  int run = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // Each case's titles carry its number: the document of the case before
+    // is never read for this one's.
+    const std::string mark = std::to_string(++run) + " ";
     probe->events.clear();
     ASSERT_TRUE(view->loadHTMLString_baseURL(
-        std::string("<html><head><title>waiting</title></head><body><script>"
-                    "var s = document.createElement('script'); s.src = '") + c.script + "';"
-                    "s.onerror = function () { document.title = 'refused'; };"
-                    "s.onload = function () { document.title = 'loaded ' + window.loaded[0].length; };"
+        std::string("<html><head><title>") + mark + "waiting</title></head><body><script>"
+                    "var s = document.createElement('script'); s.src = '" + c.script + "';"
+                    "s.onerror = function () { document.title = '" + mark + "refused'; };"
+                    "s.onload = function () { document.title = '" + mark + "loaded ' + window.loaded[0].length; };"
                     "document.head.appendChild(s);</script></body></html>",
         "file://" + c.folder + "/"));
     probe->waitForEnd();
-    waitForPageCondition(*view, "document.title !== 'waiting'");
-    EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value(c.result));
+    waitForPageCondition(*view, "document.title.startsWith('" + mark + "') && document.title !== '" + mark + "waiting'");
+    EXPECT_EQ(evaluate(*view, "document.title").value, ns::Value(mark + c.result));
   }
   probe->events.clear();
   ASSERT_TRUE(view->loadHTMLString_baseURL("<html><body></body></html>", "file://" + package.path() + "/"));
