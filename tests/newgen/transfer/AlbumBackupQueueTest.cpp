@@ -25,6 +25,7 @@
 #include "platform/uikit/NavigationController.h"
 #include "platform/uikit/TabBarController.h"
 #include "tests/newgen/transfer/DownloadFixture.h"
+#include "tests/support/AlbumBackupEngineReset.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -92,6 +93,10 @@ class AlbumBackupQueueTest : public DownloadFixture {
   void TearDown() override {
     ns::Clock::advance(2);  // the button's guard ends
     ns::RunLoop::main().drain();
+    // A road a test started goes no further: its step, failing against the
+    // next test's server, would move that test's records.
+    corvane::test::forgetAlbumBackupRoad(*engine());
+    drainBackupQueue();
     clearRecords();
     resetEngine();
     DownloadFixture::TearDown();
