@@ -573,10 +573,12 @@ TEST(VirtualClock, TheProgramsDelayedWorkKeepsItsBusyTimeWhileEntriesComeAndGoBe
   });
   std::shared_ptr<ns::Timer> earlier;
   std::thread requests([&] {
-    // Fifteen seconds of the process's run at most; every two looks (a second)
-    // an entry due before the work comes or goes, so a count that restarted
-    // with the first entry would never reach the work's two seconds.
-    standInNetwork(30, true, fired, ended, [&](int n) {
+    // A minute of the process's run at most (a look the main thread was busy
+    // in counts nothing, and a loaded machine has many); every two looks (a
+    // second) an entry due before the work comes or goes, so a count that
+    // restarted with the first entry would never reach the work's two
+    // seconds, however long it ran.
+    standInNetwork(120, true, fired, ended, [&](int n) {
       if (n % 4 == 1) earlier = ns::Timer::scheduledTimerWithTimeInterval(1, true, [](ns::Timer&) {});
       if (n % 4 == 3 && earlier) earlier->invalidate(), earlier.reset();
     });
