@@ -257,6 +257,7 @@ void PageDriver::answerFile(const std::string& requestId, const std::string& url
     file.reset();
   }
   if (file && !file->regular()) file.reset();
+  if (path && !allowed) ns::Log("web page: a file outside the page's folder is refused");
 
   std::optional<ByteRange> range;
   for (const auto& [name, value] : headers.items())

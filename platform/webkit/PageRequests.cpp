@@ -145,6 +145,10 @@ void PageDriver::fulfill(const std::string& requestId, long status, const std::v
 // file page of the folder it was loaded from): their answers are theirs to
 // read, as the application's own code may read them.
 bool PageDriver::fromPackagePage(const std::string& frameId) const {
+  // Once the main frame's next document is answered and until it commits,
+  // what the browser asks for there is that document's: the one leaving
+  // lends it neither its folder nor its rights.
+  if (frameId == targetId && nav && nav->responded && !nav->committed) return false;
   auto it = frameURLs.find(frameId);
   return !readRoot.empty() && it != frameURLs.end() && schemeOf(it->second) == "file";
 }

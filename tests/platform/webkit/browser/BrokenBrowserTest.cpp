@@ -399,6 +399,35 @@ TEST_F(BrokenBrowsers, AProgramEndsQuietlyWhileItsBrowserWrites) {
   }
 }
 
+// The browser may ask for a script of the next document before it tells of
+// that document's commit. The document leaving lends it nothing: a name in
+// the next document's folder that leads into the folder of the one leaving
+// is refused, as it is once the next one has committed.
+TEST_F(BrokenBrowsers, ANextDocumentsScriptAskedBeforeItsCommitReadsOnlyInItsOwnFolder) {
+  TempDir leaving;
+  ns::File::writeAtomically(leaving.file("big.js"), std::string_view("window.x = 1;"));
+  std::filesystem::create_symlink(leaving.file("big.js"), folder.file("leads-out.js"));
+  const std::string early =
+      event("Fetch.requestPaused",
+            {{"requestId", "early"},
+             {"request", {{"url", "file://" + folder.path() + "/leads-out.js"}, {"method", "GET"}, {"headers", nlohmann::json::object()}}},
+             {"frameId", "{target}"},
+             {"resourceType", "Script"}});
+  // The first document's answer is followed by nothing of the page's; the
+  // second's by the early request.
+  useFakeBrowser({"after Fetch.fulfillRequest " + event("Page.noneOfThePages", nlohmann::json::object()),
+                  "after Fetch.fulfillRequest " + early});
+  probe->events.clear();
+  ASSERT_TRUE(view->loadHTMLString_baseURL("<title>leaving</title>", "file://" + leaving.path() + "/"));
+  probe->waitForEnd();
+  ASSERT_EQ(probe->events.back(), "finish");
+  load();
+  probe->waitForEnd();
+  EXPECT_EQ(probe->events, (Events{"action " + base(), "start", "response 200", "commit", "finish"}));
+  EXPECT_EQ(log.count("a file outside the page's folder is refused"), 1u);
+  EXPECT_EQ(log.count("it is ended"), 0u);
+}
+
 // What the page's binding carries that is not a message of our script, or
 // not one of its forms, is dropped with a log line: the page and its browser
 // go on.
