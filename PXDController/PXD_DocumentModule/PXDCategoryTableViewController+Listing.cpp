@@ -95,6 +95,10 @@ void PXDCategoryTableViewController::downRefreshTriggered(const std::shared_ptr<
 
 void PXDCategoryTableViewController::downRefresh() { browser::FolderListing::downRefresh(listingHost()); }
 
+void PXDCategoryTableViewController::downRefreshAfterMoveOrCopy() {
+  browser::FolderListing::downRefresh(listingHost(), true);
+}
+
 void PXDCategoryTableViewController::getFakeCategoryEntryRequest(bool isRefresh) {
   browser::FolderListing::getFakeCategoryEntryRequest(listingHost(), isRefresh);
 }

@@ -73,7 +73,7 @@ class PXDCategoryMoveCopyHost : public PXDStoreMoveCopyHost {
     });
   }
   void presentChooser() override { PXDStoreMoveCopyHost::presentChooserOver(screen_); }
-  void refreshFromServer() override { screen_->downRefresh(); }
+  void refreshFromServer() override { screen_->downRefreshAfterMoveOrCopy(); }
   void addDocidToArrayAfterMoveOrCopy(const std::string& destination) override {
     screen_->addDocidToArrayAfterMoveOrCopy(destination);
   }

@@ -145,6 +145,9 @@ class PXDCategoryTableViewController : public PXDTableViewController,
   // The pull-to-refresh header's action, and its listing.
   void downRefreshTriggered(const std::shared_ptr<ns::Object>& sender = nullptr);
   void downRefresh();
+  // The refresh that ends a move or a copy, whose failure was told: an
+  // answer the runner makes up offline tells nothing more.
+  void downRefreshAfterMoveOrCopy();
   // The cached rows, then the server listing.
   void refreshCurrentPath();
   void getFakeCategoryEntryRequest(bool isRefresh);

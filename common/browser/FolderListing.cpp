@@ -199,14 +199,14 @@ void downRefresh(const Host& host, bool toldAlready) {
 
 void getFakeCategoryEntryRequest(const Host& host, bool isRefresh, bool toldAlready) {
   host->setIsNotRefresh(false);
-  host->sendListing(true, isRefresh, [host, isRefresh, toldAlready](RequestOutcome& answer) {
+  host->sendListing(true, isRefresh, toldAlready, [host, isRefresh, toldAlready](RequestOutcome& answer) {
     rootListingEnded(host, isRefresh, answer, toldAlready);
   });
 }
 
 void listRequest(const Host& host, bool isRefresh, bool toldAlready) {
   host->setIsNotRefresh(false);
-  host->sendListing(false, isRefresh, [host, isRefresh, toldAlready](RequestOutcome& answer) {
+  host->sendListing(false, isRefresh, toldAlready, [host, isRefresh, toldAlready](RequestOutcome& answer) {
     folderListingEnded(host, isRefresh, answer, toldAlready);
   });
 }

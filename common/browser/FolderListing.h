@@ -80,7 +80,11 @@ class FolderListingHost {
   // Sends the root list (`roots`) or the folder list; `answered` runs once,
   // on the main queue, and may take what it no longer needs out of the
   // outcome. A request that cannot be built ends the listing.
-  virtual void sendListing(bool roots, bool isRefresh, std::function<void(RequestOutcome&)> answered) = 0;
+  // `toldAlready`: the listing ends an operation whose failure was told; it
+  // goes as a quiet listing, whose runner tells nothing of a network marked
+  // unavailable.
+  virtual void sendListing(bool roots, bool isRefresh, bool toldAlready,
+                           std::function<void(RequestOutcome&)> answered) = 0;
   // The request's own reporting of a failed answer: the root list's refresh
   // check (`refreshCheck`) or plain check; the folder list's re-listing
   // check (`isRefresh`) or plain check.

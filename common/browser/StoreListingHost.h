@@ -38,8 +38,12 @@ class StoreListingHost : public FolderListingHost {
   }
   bool timeoutOverAnyConnection() const override { return Traits::timeoutOverAnyConnection; }
 
-  void sendListing(bool roots, bool isRefresh, std::function<void(RequestOutcome&)> answered) override {
-    const std::string handleType = Traits::listingHandleType(isRefresh);
+  void sendListing(bool roots, bool isRefresh, bool toldAlready,
+                   std::function<void(RequestOutcome&)> answered) override {
+    // The listing that ends a failure already told goes as the plain
+    // listing, which the runner answers offline without a word (a
+    // pull-down's may be told there).
+    const std::string handleType = Traits::listingHandleType(isRefresh && !toldAlready);
     if (roots) {
       rootRequest_ = std::make_shared<typename Traits::RootListRequest>();
       send(rootRequest_, handleType, std::move(answered));

@@ -7,6 +7,8 @@
 #include "PXDController/PXD_DocumentModule/PXDMyHaveSameNameAlertView.h"
 #include "common/views/PXDMyDefineAlertView.h"
 #include "newgen/requests/PXDRequestTableCheck.h"
+#include "newgen/requests/entry/PXDMoveToRequest.h"
+#include "newgen/requests/entry/PXDCopyToRequest.h"
 #include "tests/PXDController/browser/EntryActionsFixture.h"
 #include "tests/support/AnswerFaults.h"
 
@@ -186,6 +188,48 @@ TEST_F(EntryMoveCopyTest, ACopyAnswered200IsDoneUnlessItIsTheServersErrorOrAPage
       waitUntil([&] { return atRest(screen); });
     }
     if (done) EXPECT_TRUE(store->filesWhichMoveArr().empty()) << "the copy ran to its end";
+  }
+}
+
+// A move or a copy of a selection that fails for the network, its
+// connection lost after the request went or the request timed out, is told
+// once, in the new table's words for both. The listing that ends it, which
+// the runner answers offline since the failure marked the network
+// unavailable, tells nothing more; nothing was moved or copied.
+TEST_F(EntryMoveCopyTest, ANetworkFailureOfAMoveOrCopyIsToldOnce) {
+  const std::string photos = docid("Alice/Photos");
+  for (const bool move : {false, true}) {
+    for (const bool lost : {true, false}) {
+      SCOPED_TRACE(std::string(move ? "move, " : "copy, ") + (lost ? "connection lost" : "timed out"));
+      const char* method = move ? "move" : "copy";
+      auto screen = openDocuments();
+      choose(screen, {"readme.txt"});
+      move ? screen->moveButtonItemTapped() : screen->copyButtonItemTapped();
+      ASSERT_TRUE(chooserOf(screen));
+      chosen(screen, "Photos");
+      const std::size_t toldBefore = notices().size();
+      std::optional<corvane::test::TestServer::Hold> held;
+      if (lost)
+        server().vlsp().dropConnections("/dir", method);
+      else
+        held.emplace(server().vlsp().hold("/dir", method));
+      move ? screen->moveFilesToDelegate(photos) : screen->copyFilesToDelegate(photos);
+      if (held) {
+        ASSERT_TRUE(held->runMainUntilHeld());
+        ns::Clock::advance((move ? PXDMoveToRequest::kTimeout : PXDCopyToRequest::kTimeout) + 1);
+      }
+      waitUntil([&] { return notices().size() > toldBefore && atRest(screen) && ns::ActivityToken::liveCount() == 0; });
+      if (held) held->drop();
+      server().vlsp().clearFaults();
+      waitUntil([&] { return store->sIsAvailableNetwork() && ns::ActivityToken::liveCount() == 0; });
+      ns::RunLoop::main().runUntilIdle();
+      ui::Automation::settle();
+      const auto all = notices();
+      EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(toldBefore), all.end()),
+                std::vector<std::string>{"无法连接服务器|哭脸"});
+      EXPECT_TRUE(org().entryAtNamePath("Alice/Documents/readme.txt"));
+      EXPECT_FALSE(org().entryAtNamePath("Alice/Photos/readme.txt"));
+    }
   }
 }
 
