@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "common/transfer/AlbumBackupEngine.h"
+#include "common/model/FolderStructEntities.h"
 #include "common/transfer/AlbumBackupRequestFrame.h"
+#include "platform/coredata/ManagedObjectContext.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -54,6 +56,19 @@ inline void drainAlbumBackupQueue(AlbumBackupEngine& engine) {
   engine.autoSaveQueue()->async([done] { *done = true; });
   ns::RunLoop::main().runUntil([done] { return done->load(); });
   ns::RunLoop::main().drain();
+}
+
+// What a test leaves of the engine: no road, its queue run, no folder, no
+// marks, and none of its records in the store.
+inline void endAlbumBackupOfTest(AlbumBackupEngine& engine, cd::ManagedObjectContext& context) {
+  engine.stopRoad();
+  drainAlbumBackupQueue(engine);
+  engine.setIsCanceled(false);
+  engine.setUploadPathID(std::nullopt);
+  engine.setFinishTime(std::nullopt);
+  engine.setVideoFinishTime(std::nullopt);
+  for (const auto& row : context.executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest())) context.deleteObject(row);
+  context.save();
 }
 
 }  // namespace corvane::test

@@ -38,16 +38,8 @@ class BackupListFixture : public UploadListFixture {
   void TearDown() override {
     // A set-up that stopped early (a server that cannot start) made no engine.
     if (engine_) {
-      engine_->stopRoad();
-      settleEngine();
-      engine_->setIsCanceled(false);
-      engine_->setUploadPathID(std::nullopt);
-      engine_->setFinishTime(std::nullopt);
-      engine_->setVideoFinishTime(std::nullopt);
+      corvane::test::endAlbumBackupOfTest(*engine_, *context_);
       store_->setIsAutoSaveWiFiOnly(true);
-      for (const auto& row : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
-        context_->deleteObject(row);
-      context_->save();
     }
     UploadListFixture::TearDown();
   }

@@ -61,15 +61,7 @@ class BackupSwitchOnFaultTest : public UploadListFixture {
   }
   void TearDown() override {
     corvane_.vlsp().clearFaults();
-    engine_->stopRoad();
-    settleEngine();
-    engine_->setIsCanceled(false);
-    engine_->setUploadPathID(std::nullopt);
-    engine_->setFinishTime(std::nullopt);
-    engine_->setVideoFinishTime(std::nullopt);
-    for (const auto& row : context_->executeFetchRequest_error(DocPhotoAutoUpload::fetchRequest()))
-      context_->deleteObject(row);
-    context_->save();
+    corvane::test::endAlbumBackupOfTest(*engine_, *context_);
     PXDData::setFreeDiskSpaceForTesting(std::nullopt);
     std::filesystem::remove(PXDUserPathManager::getUserPhotoSaveInfoURL().path());
     ph::PhotoLibrary::setAuthorizationStatus(ph::AuthorizationStatus::NotDetermined);
