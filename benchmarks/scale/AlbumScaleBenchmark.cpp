@@ -14,12 +14,12 @@
 //   put     the put alone, in a process that did nothing before it: its
 //           processor and wall time per picture, the process's peak and the
 //           put's own (above what was resident before it)
-//   launch  a signed-in home whose photo backup is on and holds that many
-//           waiting backup records is launched (the program itself, in a
-//           process of its own, to its first screen): its processor time,
-//           wall time and peak resident memory, its own (size 0: an
-//           empty home); the kernel's, with the page engine it may start,
-//           in the check column
+//   launch  a signed-in home whose photo library holds that many pictures,
+//           all backed up (their records, and the marks a scan left), is
+//           launched (the program itself, in a process of its own, to the
+//           end of its album scan): its processor time, wall time and peak
+//           resident memory, its own (size 0: an empty home); the kernel's,
+//           with the page engine it may start, in the check column
 // and prints, per item, the client's processor time and the wall time, and
 // the peak resident memory: the put's (the process's up to its end), and the
 // case's own from the put's end to the last item (before any check).
@@ -583,8 +583,19 @@ int runPut(int size) {
 // peak is its own), with the script; its figures.
 transfer_measures::Run runProgram(const std::string& home, const std::string& package, const std::string& script) {
   std::ofstream(home + ".script") << script;
-  return transfer_measures::runProgramWith(CORVANE_PROGRAM, {"--virtual-clock", "--home", home, "--resources", package,
-                                                             "--script", home + ".script"});
+  std::vector<std::string> args = {CORVANE_PROGRAM, "--virtual-clock", "--home",   home,
+                                   "--resources",   package,          "--script", home + ".script"};
+  // SCALE_RUN_UNDER="heaptrack -o /tmp/x" runs the program under a profiler
+  // (its figures are then the profiler's too).
+  if (const char* under = std::getenv("SCALE_RUN_UNDER")) {
+    std::vector<std::string> words;
+    std::istringstream in(under);
+    for (std::string w; in >> w;) words.push_back(w);
+    args.insert(args.begin(), words.begin(), words.end());
+  }
+  const std::string program = args.front();
+  args.erase(args.begin());
+  return transfer_measures::runProgramWith(program, args);
 }
 
 int runLaunch(int size) {
@@ -610,8 +621,12 @@ int runLaunch(int size) {
   runProgram(home, package,
              std::string(corvane::test::kNewSignInScript) +
                  "tap 我的\nidle\ntap 设置\nidle\ntap 备份设置\nidle\ntoggle class:Switch#1\npick 确定\nidle\n");
-  // The records a backup of that many pictures left waiting.
+  // The library of that many pictures, and the records of their backup.
   ns::Sandbox::setHome(home);
+  preparePictures(s);
+  putPictures(s, size);
+  const auto pictures = ph::PhotoLibrary::sharedPhotoLibrary()->fetchAllAssets();
+  require(pictures.size() == static_cast<std::size_t>(size), "the library does not hold every picture");
   auto context = treeContext();
   context->performBlockAndWait([&] {
     for (int i = 0; i < size; ++i) {
@@ -619,15 +634,18 @@ int runLaunch(int size) {
           cd::EntityDescription::insertNewObjectForEntityForName_inManagedObjectContext(DocPhotoAutoUpload::kEntityName,
                                                                                         context));
       row->setDocName("IMG_" + std::to_string(10000 + i) + ".JPG");
-      row->setFileUrl("waiting-" + std::to_string(i) + "/L0/001");
+      row->setFileUrl(pictures[static_cast<std::size_t>(i)].localIdentifier);
       row->setPropertyType(1);
-      row->setStatus(0);
+      row->setStatus(kSucceeded);
       row->setUploadDate(ns::Date::dateWithTimeIntervalSince1970(1600000000.0 + i));
     }
     require(context->save(), "the records cannot be stored");
   });
+  // A launch that scans them once: the marks then stand past them, as a
+  // finished backup leaves them.
+  runProgram(home, package, "idle\n");
   const char* launchScript = std::getenv("SCALE_LAUNCH_SCRIPT");
-  const auto run = runProgram(home, package, launchScript ? launchScript : "dump\n");
+  const auto run = runProgram(home, package, launchScript ? launchScript : "idle\ndump\n");
   // The program's own peak; the kernel's (with the page engine it started) noted.
   std::printf("RESULT launch %d 1 %.6f %.6f 0 0 0 %.1f kernel_peak=%.1f\n", size, run.cpuSeconds, run.seconds,
               run.ownPeakMiB, run.peakMiB);

@@ -15,8 +15,10 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/FileReadInterruption.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/PropertyListPieces.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UUID.h"
 #include "platform/foundation/Value.h"
@@ -392,34 +394,6 @@ void PhotoLibrary::requestAuthorization(std::function<void(AuthorizationStatus)>
 
 std::string PhotoLibrary::libraryFolder() { return ns::Sandbox::home() + "/Media/PhotoLibrary"; }
 
-bool PhotoLibrary::readIndexFile(const std::string& folder, const std::string& path, Index& index) {
-  ns::ErrorPtr error;
-  auto data = ns::File::readOwnFile(path, kIndexLimit, &error);
-  if (!data) {
-    if (ns::File::isMissingFileError(error)) return true;
-    ns::Log("the photo library index is not read: " + (error ? error->localizedDescription() : std::string("unreadable")));
-    return false;
-  }
-  auto root = data->empty() ? std::nullopt : ns::PropertyList::propertyListWithData(*data);
-  if (!root || !root->isDictionary()) {
-    ns::Log("the photo library index is not read: it holds no property-list dictionary");
-    return false;
-  }
-  const ns::Dictionary& file = root->dictionary();
-  index.generation = file.get("generation").integerValue();
-  for (const ns::Value& v : file.get("assets").array())
-    if (v.isDictionary()) index.assets.push_back(assetFrom(v.dictionary(), folder));
-  for (const ns::Value& v : file.get("albums").array()) {
-    if (!v.isDictionary()) continue;
-    AssetCollection album;
-    album.localIdentifier = v.dictionary().get("id").stringValue();
-    album.localizedTitle = v.dictionary().get("title").stringValue();
-    for (const ns::Value& id : v.dictionary().get("assets").array()) album.assetIdentifiers.push_back(id.stringValue());
-    index.albums.push_back(std::move(album));
-  }
-  return true;
-}
-
 namespace {
 
 std::vector<AssetCollection> albumsFrom(const ns::Array& list) {
@@ -476,12 +450,124 @@ bool appendRecord(const std::string& path, const ns::Data& record) {
   return ok;
 }
 
+// The changes file read a record at a time ("<length>\n<bytes>\n"), never
+// whole.
+class ChangeRecords {
+ public:
+  enum class Got { Record, End, Torn, Failed };
+  ChangeRecords(int fd, const std::string& path) : fd_(fd), path_(path) {}
+  const ns::ErrorPtr& error() const { return error_; }
+  // The next record's bytes; Torn for one cut short or not in that form.
+  Got next(std::string& out) {
+    if (pos_ >= kChunk) {
+      buf_.erase(0, pos_);
+      pos_ = 0;
+    }
+    have(13);
+    if (failed_) return Got::Failed;
+    if (pos_ == buf_.size()) return Got::End;
+    const std::size_t eol = buf_.find('\n', pos_);
+    if (eol == std::string::npos || eol == pos_ || eol - pos_ > 12) return Got::Torn;
+    std::size_t length = 0;
+    for (std::size_t i = pos_; i < eol; ++i) {
+      if (buf_[i] < '0' || buf_[i] > '9') return Got::Torn;
+      length = length * 10 + static_cast<std::size_t>(buf_[i] - '0');
+    }
+    pos_ = eol + 1;
+    have(length + 1);
+    if (failed_) return Got::Failed;
+    if (buf_.size() - pos_ < length + 1 || buf_[pos_ + length] != '\n') return Got::Torn;
+    out.assign(buf_, pos_, length);
+    pos_ += length + 1;
+    return Got::Record;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 64 * 1024;
+  void have(std::size_t n) {
+    while (!ended_ && !failed_ && buf_.size() - pos_ < n) {
+      const std::size_t before = buf_.size();
+      buf_.resize(before + kChunk);
+      ssize_t got;
+      do {
+        got = ::read(fd_, buf_.data() + before, kChunk);
+      } while (got < 0 && errno == EINTR);
+      buf_.resize(before + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+      if (got < 0) {
+        error_ = ns::File::errorForErrno(errno, path_, false);
+        failed_ = true;
+      } else if (got == 0) {
+        ended_ = true;
+      } else if ((total_ += static_cast<std::uint64_t>(got)) > kIndexLimit) {
+        error_ = ns::File::errorForErrno(EFBIG, path_, false);
+        failed_ = true;
+      } else if (total_ == static_cast<std::uint64_t>(got)) {
+        ns::fileReadTookFirstChunk(path_);
+      }
+    }
+  }
+  int fd_;
+  const std::string& path_;
+  std::string buf_;
+  std::size_t pos_ = 0;
+  std::uint64_t total_ = 0;
+  bool ended_ = false, failed_ = false;
+  ns::ErrorPtr error_;
+};
+
 }  // namespace
+
+bool PhotoLibrary::readIndexFile(const std::string& folder, const std::string& path, Index& index) {
+  auto refused = [](const std::string& why) {
+    ns::Log("the photo library index is not read: " + why);
+    return false;
+  };
+  ns::ErrorPtr error;
+  ns::HeldFile file(path, &error);
+  if (!file.ok()) {
+    if (ns::File::isMissingFileError(error)) return true;
+    return refused(error ? error->localizedDescription() : std::string("unreadable"));
+  }
+  // Read a record at a time: a library's whole tree would cost many times
+  // its file, on every launch.
+  Index read;
+  ns::DictionaryPieces pieces;
+  pieces.itemByItem = [](const std::string& key) { return key == "assets"; };
+  pieces.onArrayStart = [&](const std::string&) { read.assets.clear(); };
+  pieces.onItem = [&](const std::string&, ns::Value v) {
+    if (v.isDictionary()) read.assets.push_back(assetFrom(v.dictionary(), folder));
+  };
+  pieces.onValue = [&](const std::string& key, ns::Value v) {
+    if (key == "generation") read.generation = v.integerValue();
+    if (key == "albums") read.albums = v.isArray() ? albumsFrom(v.array()) : std::vector<AssetCollection>{};
+    if (key == "assets") read.assets.clear();
+  };
+  switch (ns::readDictionaryPieces(file.fd(), path, kIndexLimit, pieces, &error)) {
+    case ns::PiecesRead::Read:
+      index = std::move(read);
+      return true;
+    case ns::PiecesRead::Failed:
+      return refused(error ? error->localizedDescription() : std::string("it holds no property-list dictionary"));
+    case ns::PiecesRead::OtherForm:
+      break;
+  }
+  // A form written elsewhere (binary, another encoding): read whole.
+  auto data = ns::File::readOwnFile(path, kIndexLimit, &error);
+  if (!data) return refused(error ? error->localizedDescription() : std::string("unreadable"));
+  auto root = data->empty() ? std::nullopt : ns::PropertyList::propertyListWithData(*data);
+  if (!root || !root->isDictionary()) return refused("it holds no property-list dictionary");
+  const ns::Dictionary& whole = root->dictionary();
+  index.generation = whole.get("generation").integerValue();
+  for (const ns::Value& v : whole.get("assets").array())
+    if (v.isDictionary()) index.assets.push_back(assetFrom(v.dictionary(), folder));
+  index.albums = albumsFrom(whole.get("albums").array());
+  return true;
+}
 
 bool PhotoLibrary::readJournalFile(const std::string& folder, const std::string& path, Index& index, bool& torn) {
   ns::ErrorPtr error;
-  auto data = ns::File::readOwnFile(path, kIndexLimit, &error);
-  if (!data) {
+  ns::HeldFile file(path, &error);
+  if (!file.ok()) {
     if (ns::File::isMissingFileError(error)) return true;
     ns::Log("the photo library's changes are not read: " +
             (error ? error->localizedDescription() : std::string("unreadable")));
@@ -491,25 +577,21 @@ bool PhotoLibrary::readJournalFile(const std::string& folder, const std::string&
   at.reserve(index.assets.size());
   for (std::size_t i = 0; i < index.assets.size(); ++i) at.emplace(index.assets[i].localIdentifier, i);
   std::vector<bool> gone(index.assets.size(), false);
-  const std::string_view bytes(reinterpret_cast<const char*>(data->data()), data->size());
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    const std::size_t eol = bytes.find('\n', pos);
-    std::size_t length = 0;
-    bool good = eol != std::string_view::npos && eol > pos && eol - pos <= 12;
-    for (std::size_t i = pos; good && i < eol; ++i) {
-      if (bytes[i] < '0' || bytes[i] > '9')
-        good = false;
-      else
-        length = length * 10 + static_cast<std::size_t>(bytes[i] - '0');
+  ChangeRecords records(file.fd(), path);
+  for (std::string bytes;;) {
+    const auto got = records.next(bytes);
+    if (got == ChangeRecords::Got::End) break;
+    if (got == ChangeRecords::Got::Failed) {
+      ns::Log("the photo library's changes are not read: " +
+              (records.error() ? records.error()->localizedDescription() : std::string("unreadable")));
+      return false;
     }
-    good = good && eol + 1 + length < bytes.size() && bytes[eol + 1 + length] == '\n';
-    auto record = good ? ns::PropertyList::propertyListWithData(bytes.substr(eol + 1, length)) : std::nullopt;
+    auto record = got == ChangeRecords::Got::Record ? ns::PropertyList::propertyListWithData(std::string_view(bytes))
+                                                     : std::nullopt;
     if (!record || !record->isDictionary()) {
       torn = true;
       break;
     }
-    pos = eol + 1 + length + 1;
     const ns::Dictionary& change = record->dictionary();
     // Recorded before the index was last written whole: already in it.
     if (change.get("generation").integerValue() != index.generation) continue;

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
@@ -698,6 +699,92 @@ TEST_F(PhotoLibraryIndexTest, AKillAfterAPutKeepsThePictureWhereverItComes) {
     EXPECT_EQ(library->fetchAllAssets().size(), all.size() + 1);
     ns::Sandbox::setHome(home_.path());
   }
+}
+
+// The index is read a record at a time. Whatever the file holds, the library
+// finds what the whole file read as one property list holds, or refuses the
+// file as that read does: forms of one library, damaged ones, and the file
+// cut at every byte.
+TEST_F(PhotoLibraryIndexTest, AnIndexReadPieceByPieceHoldsWhatTheWholeFileHolds) {
+  ns::Array assets;
+  for (int i = 0; i < 4; ++i) assets.push_back(assetEntry("P" + std::to_string(i) + "/L0/001", 100 + i));
+  writeIndexFromOutside(assets);
+  const ns::Data written = ns::FileManager::defaultManager()->contentsAtPath(indexPath()).value();
+  const std::string xml(written.begin(), written.end());
+  const std::size_t array = xml.find("<array>"), firstDict = xml.find("<dict>", array);
+  ASSERT_NE(firstDict, std::string::npos);
+  auto edited = [&](std::size_t at, std::size_t erase, const std::string& put) {
+    std::string t = xml;
+    t.replace(at, erase, put);
+    return t;
+  };
+  auto binary = ns::PropertyList::dataWithPropertyList_format(
+      ns::Value(ns::Dictionary{{"assets", assets}, {"albums", ns::Array{}}}), ns::PropertyListFormat::Binary);
+  ASSERT_TRUE(binary);
+  const std::string endPlist = "</plist>";
+  const std::size_t plistEnd = xml.rfind(endPlist);
+  const struct Row {
+    const char* what;
+    std::string file;
+  } rows[] = {
+      {"as written", xml},
+      {"binary", std::string(binary->begin(), binary->end())},
+      {"a comment, a processing instruction and blank lines among the records",
+       edited(firstDict, 0, "<!-- a <dict> in a comment -->\n<?note <dict>?>\n\n")},
+      {"a name in character data", edited(xml.find("<string>P1/L0/001</string>"), 26,
+                                          "<string><![CDATA[P1/L0/001]]></string>")},
+      {"an entity in a name", edited(xml.find("<string>P2/L0/001</string>"), 26, "<string>P2&#47;L0/001</string>")},
+      {"a mark before the document", "\xEF\xBB\xBF" + xml},
+      {"no declaration", xml.substr(xml.find("<plist"))},
+      {"another encoding declared", edited(0, xml.find("?>") + 2, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")},
+      {"the records twice", edited(xml.find("<key>albums</key>"), 0,
+                                   "<key>assets</key><array>" + xml.substr(firstDict, xml.find("</dict>", firstDict) + 7 - firstDict) +
+                                       "</array>")},
+      {"no records", edited(array, xml.find("</array>") + 8 - array, "<array/>")},
+      {"records that are no array", edited(array, xml.find("</array>") + 8 - array, "<string>none</string>")},
+      {"a record that is no dictionary", edited(firstDict, 0, "<string>stray</string>")},
+      {"an empty dictionary", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>"},
+      {"a key without its value", edited(xml.rfind("</dict>"), 0, "<key>loose</key>")},
+      {"a record's markup unclosed", edited(xml.find("</dict>", firstDict), 7, "")},
+      {"a tag closing another", edited(xml.find("</array>"), 8, "</dict>")},
+      {"two roots", edited(plistEnd, 0, "<dict/>")},
+      {"an array at the root", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
+      {"a second document after the first", xml + xml.substr(xml.find("<plist"))},
+      {"no property list", "<html><body>pictures</body></html>"},
+      {"empty", ""},
+  };
+  auto idsOf = [](const std::vector<ph::Asset>& found) {
+    std::vector<std::string> out;
+    for (const auto& a : found) out.push_back(a.localIdentifier);
+    return out;
+  };
+  // The oracle: the property list's own reader over the whole file.
+  auto wholeRead = [](const std::string& file) -> std::optional<std::vector<std::string>> {
+    auto root = file.empty() ? std::nullopt : ns::PropertyList::propertyListWithData(std::string_view(file));
+    if (!root || !root->isDictionary()) return std::nullopt;
+    std::vector<std::string> out;
+    for (const ns::Value& v : root->dictionary().get("assets").array())
+      if (v.isDictionary()) out.push_back(v.dictionary().get("id").stringValue());
+    return out;
+  };
+  auto check = [&](const std::string& what, const std::string& file) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove(changesPath());
+    ASSERT_TRUE(ns::File::writeAtomically(indexPath(), std::string_view(file)));
+    const auto expected = wholeRead(file);
+    EXPECT_EQ(idsOf(library->fetchAllAssets()), expected.value_or(std::vector<std::string>{}));
+    // A file the whole read refuses is refused: no change replaces it.
+    const bool changed = library->performChangesAndWait_error(
+        [](ph::ChangeRequest& r) { r.creationRequestForAssetFromImage(redSquare()); }, nullptr);
+    EXPECT_EQ(changed, expected.has_value());
+    if (!changed) {
+      const auto now = ns::FileManager::defaultManager()->contentsAtPath(indexPath()).value_or(ns::Data{});
+      EXPECT_EQ(std::string(now.begin(), now.end()), file);
+    }
+  };
+  for (const Row& row : rows) check(row.what, row.file);
+  // Cut at every byte: never a part of the library taken for the whole.
+  for (std::size_t cut = 0; cut <= plistEnd + endPlist.size(); ++cut) check("cut at " + std::to_string(cut), xml.substr(0, cut));
 }
 
 // An index that is there but cannot be read is never replaced by a change.
