@@ -163,8 +163,9 @@ void AlbumBackupEngine::tellHeaderStatusOnMain(std::int64_t code) {
 
 // ---------------------------------------------------------------- the scan
 
-void AlbumBackupEngine::scanLibrary(const std::string& type,
-                                    const std::function<std::vector<ph::Asset>(ph::AssetMediaType)>& read) {
+void AlbumBackupEngine::scanLibrary(
+    const std::string& type,
+    const std::function<void(ph::AssetMediaType, const std::function<void(const ph::Asset&)>&)>& read) {
   DataStoreCore& store = engineStore();
   const bool photoOn = store.isAutoSavePhotoOpen();
   const bool videoOn = store.isAutoSaveVideoOpen();
@@ -174,10 +175,11 @@ void AlbumBackupEngine::scanLibrary(const std::string& type,
   // What the library holds of the kinds scanned, as the records name it: a
   // failed item still there is tried once more.
   std::set<std::string> present;
-  auto reading = [&](ph::AssetMediaType kind) {
-    auto items = read(kind);
-    for (const auto& item : items) present.insert(assetAsRecorded(item).localIdentifier);
-    return items;
+  auto reading = [&](ph::AssetMediaType kind, const engineScan::AssetVisitor& each) {
+    read(kind, [&](const ph::Asset& item) {
+      present.insert(assetAsRecorded(item).localIdentifier);
+      each(item);
+    });
   };
   engineScan::scan(
       *this, type, photoOn, videoOn, reading,

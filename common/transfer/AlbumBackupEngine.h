@@ -64,7 +64,8 @@ class AlbumBackupEngine : public AlbumBackupState, public AlbumBackupRoad {
   // New items of the library as read become waiting records (stored before
   // the marks move to the time of the read), the header is told, and the
   // next record is taken. Nothing while both backups are off.
-  void scanLibrary(const std::string& type, const std::function<std::vector<ph::Asset>(ph::AssetMediaType)>& read);
+  void scanLibrary(const std::string& type,
+                   const std::function<void(ph::AssetMediaType, const std::function<void(const ph::Asset&)>&)>& read);
   // Records for the items, skipping those the backup folder already holds
   // (first scan); the second form compares nothing. Both store the records.
   void makeUploadModelWithArray(const std::vector<ph::Asset>& assets);

@@ -81,10 +81,18 @@ bool isInFolderListing(const ph::Asset& asset, const ns::Array& folderEntries) {
   return false;
 }
 
-std::vector<ph::Asset> readCameraRoll(ph::AssetMediaType type) {
+void readCameraRoll(ph::AssetMediaType type, const AssetVisitor& each) {
   const auto access = ph::PhotoLibrary::authorizationStatus();
-  if (access != ph::AuthorizationStatus::Authorized && access != ph::AuthorizationStatus::Limited) return {};
-  return ph::PhotoLibrary::sharedPhotoLibrary()->fetchAssetsWithMediaType(type);
+  if (access != ph::AuthorizationStatus::Authorized && access != ph::AuthorizationStatus::Limited) return;
+  ph::PhotoLibrary::sharedPhotoLibrary()->enumerateAssetsWithMediaType(type, each);
+}
+
+LibraryReader readerOf(std::vector<ph::Asset> assets) {
+  return [assets = std::make_shared<const std::vector<ph::Asset>>(std::move(assets))](ph::AssetMediaType type,
+                                                                                     const AssetVisitor& each) {
+    for (const ph::Asset& asset : *assets)
+      if (asset.mediaType == type) each(asset);
+  };
 }
 
 Outcome scan(AlbumBackupState& state, const std::string& type, bool photoBackupOn, bool videoBackupOn,
@@ -96,18 +104,18 @@ Outcome scan(AlbumBackupState& state, const std::string& type, bool photoBackupO
   // Taken before the read: whatever is made from here on is newer.
   outcome.readAt = nowMicroseconds();
   if (outcome.kinds.photos) {
-    for (ph::Asset& asset : read(ph::AssetMediaType::Image)) {
-      if (!isNewerThanMark(asset, photoMark)) continue;
-      outcome.collected.push_back(std::move(asset));
+    read(ph::AssetMediaType::Image, [&](const ph::Asset& asset) {
+      if (!isNewerThanMark(asset, photoMark)) return;
+      outcome.collected.push_back(asset);
       outcome.photosFound = true;
-    }
+    });
   }
   if (outcome.kinds.videos) {
-    for (ph::Asset& asset : read(ph::AssetMediaType::Video)) {
-      if (!isNewerThanMark(asset, videoMark)) continue;
-      outcome.collected.push_back(std::move(asset));
+    read(ph::AssetMediaType::Video, [&](const ph::Asset& asset) {
+      if (!isNewerThanMark(asset, videoMark)) return;
+      outcome.collected.push_back(asset);
       outcome.videosFound = true;
-    }
+    });
   }
   if (!outcome.collected.empty()) {
     outcome.firstScan = !((outcome.kinds.photos && photoMark != 0) || (outcome.kinds.videos && videoMark != 0));

@@ -59,10 +59,14 @@ bool isNewerThanMark(const ph::Asset& asset, std::int64_t mark);
 // with its name and its creation time in microseconds as "client_mtime".
 bool isInFolderListing(const ph::Asset& asset, const ns::Array& folderEntries);
 
-// The library as the scan reads it: the camera roll's items of one kind.
-using LibraryReader = std::function<std::vector<ph::Asset>(ph::AssetMediaType)>;
+// The library as the scan reads it: the camera roll's items of one kind,
+// oldest first, each handed over in turn (the scan keeps only what is new).
+using AssetVisitor = std::function<void(const ph::Asset&)>;
+using LibraryReader = std::function<void(ph::AssetMediaType, const AssetVisitor&)>;
 // The device's photo library; nothing without access to it.
-std::vector<ph::Asset> readCameraRoll(ph::AssetMediaType type);
+void readCameraRoll(ph::AssetMediaType type, const AssetVisitor& each);
+// A reader of items already read, by kind.
+LibraryReader readerOf(std::vector<ph::Asset> assets);
 
 struct Outcome {
   Kinds kinds;

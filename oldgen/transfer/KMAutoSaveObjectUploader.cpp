@@ -28,13 +28,6 @@ std::shared_ptr<UploadViewController> oldBackupHeader() {
   return TransferViewController::sharedManager()->uploadController();
 }
 
-std::vector<ph::Asset> oldAssetsOfKind(const std::vector<ph::Asset>& assets, ph::AssetMediaType type) {
-  std::vector<ph::Asset> kind;
-  for (const auto& asset : assets)
-    if (asset.mediaType == type) kind.push_back(asset);
-  return kind;
-}
-
 }  // namespace
 
 std::shared_ptr<KMAutoSaveObjectUploader> KMAutoSaveObjectUploader::shareManger() {
@@ -80,7 +73,7 @@ void KMAutoSaveObjectUploader::checkAlbumForStartBackupType(const std::string& t
           }
           ns::Log("添加完成。");
           if (auto self = weak.lock())
-            self->scanLibrary(type, [collected](ph::AssetMediaType kind) { return oldAssetsOfKind(*collected, kind); });
+            self->scanLibrary(type, AlbumBackupScan::readerOf(std::move(*collected)));
         });
       },
       [](ns::ErrorPtr) { ns::Log("访问失败"); });

@@ -981,6 +981,26 @@ std::vector<Asset> PhotoLibrary::fetchAssetsWithMediaType(AssetMediaType type) c
   return assets;
 }
 
+void PhotoLibrary::enumerateAssetsWithMediaType(AssetMediaType type,
+                                                const std::function<void(const Asset&)>& each) const {
+  constexpr std::size_t kCopiedAtOnce = 256;
+  std::optional<std::pair<double, std::size_t>> last;
+  for (bool more = true; more;) {
+    std::vector<Asset> chunk;
+    {
+      std::lock_guard lock(mutex_);
+      const auto k = kept();
+      auto it = last ? k->oldestFirst.upper_bound(*last) : k->oldestFirst.begin();
+      for (std::size_t looked = 0; it != k->oldestFirst.end() && looked < kCopiedAtOnce; ++it, ++looked) {
+        last = *it;
+        if (k->index.assets[it->second].mediaType == type) chunk.push_back(k->index.assets[it->second]);
+      }
+      more = it != k->oldestFirst.end();
+    }
+    for (const Asset& a : chunk) each(a);
+  }
+}
+
 std::optional<Asset> PhotoLibrary::assetWithLocalIdentifier(const std::string& identifier) const {
   std::lock_guard lock(mutex_);
   if (const Asset* a = kept()->find(identifier)) return *a;

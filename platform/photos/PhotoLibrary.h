@@ -173,6 +173,11 @@ class PhotoLibrary {
 
   // Assets oldest first.
   std::vector<Asset> fetchAssetsWithMediaType(AssetMediaType type) const;
+  // The same, each handed to `each` in turn, a few copied at a time: a
+  // large library is never copied whole. The library is not locked while
+  // `each` runs (it may look things up); a change made meanwhile may be
+  // seen or not.
+  void enumerateAssetsWithMediaType(AssetMediaType type, const std::function<void(const Asset&)>& each) const;
   std::vector<Asset> fetchAllAssets() const;
   std::optional<Asset> assetWithLocalIdentifier(const std::string& identifier) const;
   std::vector<AssetCollection> fetchAssetCollections() const;

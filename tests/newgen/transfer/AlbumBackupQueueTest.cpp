@@ -259,12 +259,11 @@ TEST_F(AlbumBackupQueueTest, APhotoTakenWhileTheScanRunsIsTakenByTheNextScan) {
   const ph::Asset before = addPhoto();
   ns::Clock::advance(1);
   std::optional<ph::Asset> during;
-  auto reader = [&](ph::AssetMediaType type) {
-    auto assets = scan::readCameraRoll(type);
+  auto reader = [&](ph::AssetMediaType type, const scan::AssetVisitor& each) {
+    scan::readCameraRoll(type, each);
     // The camera takes a picture once the library has been read.
     ns::Clock::advance(1);
     during = addPhoto();
-    return assets;
   };
   auto saver = [&](const std::vector<ph::Asset>& assets, bool) {
     // The records are stored while the mark still stands before them.
