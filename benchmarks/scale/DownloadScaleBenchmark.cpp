@@ -12,17 +12,27 @@
 // wall time per file; its peak resident memory; and the median processor
 // time per file against the smallest size's.
 //
+// Beside them, the requests of the whole run (sign-in and listing
+// included) and the connections that carried them.
+//
 //   build-release/benchmarks/scale/scale_download [SIZE...] [--old] [--runs=N]
+//       [--address=ADDR] [--server-prefix=WORDS] [--answers-out=PATH]
 //
 // --old runs the old generation against an old server instead; --runs=N
-// (default 3) runs each size N times.
+// (default 3) runs each size N times. tools/latency-bench runs it across a
+// delayed link: --address is the server's (its certificate names it),
+// --server-prefix the words that start it (e.g. "ip netns exec NAME"; the
+// program's are SCALE_RUN_UNDER's), and --answers-out keeps the server's
+// answer times of the last run with the download.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "benchmarks/scale/RoadRun.h"
@@ -42,6 +52,22 @@ struct BatchTimes {
   double firstFileSeconds = 0;  // after the first check arrived
   double preparedSeconds = 0;   // the last check's answer, after the first arrived
 };
+
+// The requests of a run and the connections that carried them, from the
+// answer times (each line names its connection and its place on it).
+std::pair<long, long> requestsAndConnections(const std::string& answerTimes) {
+  std::ifstream in(answerTimes);
+  long requests = 0, connections = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() < 8) continue;
+    ++requests;
+    if (w[7] == "1") ++connections;
+  }
+  return {requests, connections};
+}
 
 BatchTimes batchTimes(const std::string& answerTimes) {
   std::ifstream in(answerTimes);
@@ -94,12 +120,20 @@ int main(int argc, char** argv) {
   std::vector<long> sizes;
   Generation generation = Generation::New;
   int runs = 3;
+  std::string answersOut;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--old")
       generation = Generation::Old;
     else if (a.rfind("--runs=", 0) == 0)
       runs = std::max(1, std::stoi(a.substr(7)));
+    else if (a.rfind("--address=", 0) == 0)
+      transfer_measures::serverNetwork().address = a.substr(10);
+    else if (a.rfind("--server-prefix=", 0) == 0) {
+      std::istringstream words(a.substr(16));
+      for (std::string w; words >> w;) transfer_measures::serverNetwork().prefix.push_back(w);
+    } else if (a.rfind("--answers-out=", 0) == 0)
+      answersOut = a.substr(14);
     else
       sizes.push_back(std::stol(a));
   }
@@ -108,11 +142,11 @@ int main(int argc, char** argv) {
     std::printf("multi-select download, %s generation, min/median/max of %d runs "
                 "(program's own costs; the listing's taken off)\n",
                 scale_road::nameOf(generation), runs);
-    std::printf("%6s %20s %20s %20s %20s %18s\n", "files", "first_file_s", "prepared_s", "cpu_ms/file",
-                "wall_ms/file", "peak_MiB");
+    std::printf("%6s %20s %20s %20s %20s %18s %16s %16s\n", "files", "first_file_s", "prepared_s", "cpu_ms/file",
+                "wall_ms/file", "peak_MiB", "requests", "connections");
     double firstPerFile = 0;
     for (long files : sizes) {
-      Spread firstFile, prepared, cpuPerFile, wallPerFile, peak;
+      Spread firstFile, prepared, cpuPerFile, wallPerFile, peak, requests, connections;
       for (int run = 0; run < runs; ++run) {
         scale_road::ScaleServer server(generation, files);
         const std::string road = scale_road::intoScaleFolder(generation);
@@ -121,6 +155,11 @@ int main(int argc, char** argv) {
         const Cost whole = scale_road::runRoad(server, road + scale_road::selectAllAndDownload(generation), files,
                                                finishedAll(files));
         const BatchTimes times = batchTimes(server.answerTimes());
+        if (!answersOut.empty()) std::filesystem::copy_file(server.answerTimes(), answersOut,
+                                                            std::filesystem::copy_options::overwrite_existing);
+        const auto [asked, carried] = requestsAndConnections(server.answerTimes());
+        requests.values.push_back(static_cast<double>(asked));
+        connections.values.push_back(static_cast<double>(carried));
         firstFile.values.push_back(times.firstFileSeconds);
         prepared.values.push_back(times.preparedSeconds);
         cpuPerFile.values.push_back((whole.cpuSeconds - listing.cpuSeconds) * 1000 / files);
@@ -129,9 +168,10 @@ int main(int argc, char** argv) {
       }
       const double perFile = cpuPerFile.at(0.5);
       if (firstPerFile == 0) firstPerFile = perFile;
-      std::printf("%6ld %20s %20s %20s %20s %18s   (x%.2f of the first size)\n", files,
+      std::printf("%6ld %20s %20s %20s %20s %18s %16s %16s   (x%.2f of the first size)\n", files,
                   firstFile.text("%.3f").c_str(), prepared.text("%.2f").c_str(), cpuPerFile.text("%.2f").c_str(),
-                  wallPerFile.text("%.2f").c_str(), peak.text("%.1f").c_str(), perFile / firstPerFile);
+                  wallPerFile.text("%.2f").c_str(), peak.text("%.1f").c_str(), requests.text("%.0f").c_str(),
+                  connections.text("%.0f").c_str(), perFile / firstPerFile);
       std::fflush(stdout);
     }
   } catch (const std::exception& e) {

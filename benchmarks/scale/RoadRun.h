@@ -1,7 +1,9 @@
 // The scale benchmarks' runs: the program itself (CORVANE_PROGRAM), fresh
 // on a fresh home, driven by a script on the virtual clock as a person taps,
 // against the local Corvane (CORVANE_TEST_SERVER) in a process of its own
-// over HTTPS, whose folder "scale" holds the run's entries. What a run cost
+// over HTTPS, keeping its connections, whose folder "scale" holds the run's
+// entries; at 127.0.0.1 unless transfer_measures::serverNetwork() says
+// otherwise. What a run cost
 // is the program's own: its processor time and its wall time, read from the
 // kernel when it ends, and its peak resident memory, followed while it runs
 // (the kernel's would be the page engine's it starts when that is larger);
@@ -60,6 +62,9 @@ class ScaleServer {
                                      package_ + "/public_key.der", "--scale-folder",
                                      "scale:" + std::to_string(entries), "--answer-times-file", answerTimes()};
     if (generation == Generation::Old) args.insert(args.end(), {"--server-version", kOldServerVersion});
+    // A real server keeps its connections: one that closes each would cost
+    // the program a handshake a request.
+    args.push_back("--keep-connections");
     server_ = std::make_unique<ServerProcess>(args);
   }
   Generation generation() const { return generation_; }
@@ -140,7 +145,7 @@ inline Cost runRoad(const ScaleServer& server, const std::string& road, long dow
   {
     std::ofstream settings(home + "/Documents/Data.txt");
     settings << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-             << "\t<key>ip</key>\n\t<string>127.0.0.1</string>\n"
+             << "\t<key>ip</key>\n\t<string>" << transfer_measures::serverNetwork().address << "</string>\n"
              << "\t<key>korp</key>\n\t<integer>" << server.port("korp") << "</integer>\n"
              << "\t<key>vlspformat</key>\n\t<integer>" << server.port("vlsp") << "</integer>\n"
              << "\t<key>UseHttps</key>\n\t<true/>\n</dict>\n</plist>\n";
