@@ -173,11 +173,13 @@ void AlbumBackupEngine::scanLibrary(
   // Without a store the marks would move past items that got no record.
   if (!recordContext()) return;
   // What the library holds of the kinds scanned, as the records name it: a
-  // failed item still there is tried once more.
+  // failed item still there is tried once more. Noted only when a record
+  // failed: a large library's names would be held for nothing.
   std::set<std::string> present;
+  const bool anyFailed = engineScan::hasFailedRecords(recordContext());
   auto reading = [&](ph::AssetMediaType kind, const engineScan::AssetVisitor& each) {
     read(kind, [&](const ph::Asset& item) {
-      present.insert(assetAsRecorded(item).localIdentifier);
+      if (anyFailed) present.insert(assetAsRecorded(item).localIdentifier);
       each(item);
     });
   };

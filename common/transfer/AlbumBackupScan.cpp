@@ -158,6 +158,17 @@ std::vector<std::shared_ptr<DocPhotoAutoUpload>> makeRecords(const std::shared_p
   return made;
 }
 
+bool hasFailedRecords(const std::shared_ptr<cd::ManagedObjectContext>& context) {
+  std::size_t failed = 0;
+  if (!context) return false;
+  context->performBlockAndWait([&] {
+    cd::FetchRequest request = DocPhotoAutoUpload::fetchRequest();
+    request.setPredicate(cd::Expression::keyPath("status") == ns::Value(kFailed));
+    failed = context->countForFetchRequest_error(request);
+  });
+  return failed > 0;
+}
+
 std::size_t makeFailedRecordsWaitAgain(const std::shared_ptr<cd::ManagedObjectContext>& context,
                                        const std::set<std::string>& presentIdentifiers) {
   std::size_t changed = 0;

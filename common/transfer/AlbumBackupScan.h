@@ -102,6 +102,9 @@ std::vector<std::shared_ptr<DocPhotoAutoUpload>> makeRecords(const std::shared_p
                                                              const std::optional<std::string>& parentID,
                                                              const ns::Array* folderEntries, bool withFileSize);
 
+// Whether a record failed (the scan then notes what the library holds).
+bool hasFailedRecords(const std::shared_ptr<cd::ManagedObjectContext>& context);
+
 // Inside the context's perform: every failed record whose item the library
 // still holds (by its local identifier) waits again, so that the queue tries
 // it once more; saved when one changed. Answers how many.

@@ -138,13 +138,38 @@ ns::Dictionary assetRecord(const Asset& a) {
                         {"cloud", a.cloudOnly}};
 }
 
-Asset assetFrom(const ns::Dictionary& d, const std::string& folder) {
+// The library keeps its assets without the paths (and owners) that follow
+// from their names: in a large library they would be most of what it holds.
+Asset keptForm(Asset a) {
+  a.path.clear();
+  a.path.shrink_to_fit();
+  for (AssetResource& r : a.resources) {
+    r.path.clear();
+    r.path.shrink_to_fit();
+    r.assetLocalIdentifier.clear();
+    r.assetLocalIdentifier.shrink_to_fit();
+  }
+  return a;
+}
+
+// A kept asset as it is handed out, its paths in the library folder.
+Asset handedOut(const Asset& stored, const std::string& folder) {
+  Asset a = stored;
+  a.path = folder + "/" + a.fileName;
+  for (AssetResource& r : a.resources) {
+    r.path = folder + "/" + r.fileName;
+    r.assetLocalIdentifier = a.localIdentifier;
+  }
+  return a;
+}
+
+// A record of the index, as kept.
+Asset assetFrom(const ns::Dictionary& d) {
   Asset a;
   a.localIdentifier = d.get("id").stringValue();
   a.mediaType = static_cast<AssetMediaType>(d.get("type").integerValue());
   if (d.get("created").isDate()) a.creationDate = d.get("created").date();
   a.fileName = d.get("file").stringValue();
-  a.path = folder + "/" + a.fileName;
   a.pixelWidth = static_cast<int>(d.get("width").integerValue());
   a.pixelHeight = static_cast<int>(d.get("height").integerValue());
   a.mediaSubtypes = static_cast<std::uint64_t>(d.get("subtypes").integerValue());
@@ -156,8 +181,6 @@ Asset assetFrom(const ns::Dictionary& d, const std::string& folder) {
       AssetResource resource;
       resource.type = static_cast<AssetResourceType>(r["type"].integerValue());
       resource.fileName = r["file"].stringValue();
-      resource.path = folder + "/" + resource.fileName;
-      resource.assetLocalIdentifier = a.localIdentifier;
       a.resources.push_back(std::move(resource));
     }
   }
@@ -253,7 +276,7 @@ struct PhotoLibrary::Kept {
 
   std::size_t add(Asset a) {
     const std::size_t at = index.assets.size();
-    index.assets.push_back(std::move(a));
+    index.assets.push_back(keptForm(std::move(a)));
     live.push_back(true);
     ++liveCount;
     enter(at);
@@ -282,7 +305,7 @@ struct PhotoLibrary::Kept {
   void replace(std::size_t at, Asset changed) {
     Asset& a = index.assets[at];
     const double before = dateOf(a), after = dateOf(changed);
-    a = std::move(changed);
+    a = keptForm(std::move(changed));
     if (before == after) return;
     if (repeats) return reindex();
     oldestFirst.erase({before, at});
@@ -517,7 +540,7 @@ class ChangeRecords {
 
 }  // namespace
 
-bool PhotoLibrary::readIndexFile(const std::string& folder, const std::string& path, Index& index) {
+bool PhotoLibrary::readIndexFile(const std::string& path, Index& index) {
   auto refused = [](const std::string& why) {
     ns::Log("the photo library index is not read: " + why);
     return false;
@@ -535,7 +558,7 @@ bool PhotoLibrary::readIndexFile(const std::string& folder, const std::string& p
   pieces.itemByItem = [](const std::string& key) { return key == "assets"; };
   pieces.onArrayStart = [&](const std::string&) { read.assets.clear(); };
   pieces.onItem = [&](const std::string&, ns::Value v) {
-    if (v.isDictionary()) read.assets.push_back(assetFrom(v.dictionary(), folder));
+    if (v.isDictionary()) read.assets.push_back(assetFrom(v.dictionary()));
   };
   pieces.onValue = [&](const std::string& key, ns::Value v) {
     if (key == "generation") read.generation = v.integerValue();
@@ -559,12 +582,12 @@ bool PhotoLibrary::readIndexFile(const std::string& folder, const std::string& p
   const ns::Dictionary& whole = root->dictionary();
   index.generation = whole.get("generation").integerValue();
   for (const ns::Value& v : whole.get("assets").array())
-    if (v.isDictionary()) index.assets.push_back(assetFrom(v.dictionary(), folder));
+    if (v.isDictionary()) index.assets.push_back(assetFrom(v.dictionary()));
   index.albums = albumsFrom(whole.get("albums").array());
   return true;
 }
 
-bool PhotoLibrary::readJournalFile(const std::string& folder, const std::string& path, Index& index, bool& torn) {
+bool PhotoLibrary::readJournalFile(const std::string& path, Index& index, bool& torn) {
   ns::ErrorPtr error;
   ns::HeldFile file(path, &error);
   if (!file.ok()) {
@@ -597,7 +620,7 @@ bool PhotoLibrary::readJournalFile(const std::string& folder, const std::string&
     if (change.get("generation").integerValue() != index.generation) continue;
     for (const ns::Value& v : change.get("put").array()) {
       if (!v.isDictionary()) continue;
-      Asset a = assetFrom(v.dictionary(), folder);
+      Asset a = assetFrom(v.dictionary());
       auto it = at.find(a.localIdentifier);
       if (it != at.end()) {
         index.assets[it->second] = std::move(a);
@@ -631,6 +654,7 @@ void PhotoLibrary::keep(Index index) const {
   made->identity = identityOf(made->path);
   made->journalIdentity = identityOf(libraryFolder() + "/" + kJournalName);
   made->index = std::move(index);
+  made->index.assets.shrink_to_fit();
   made->live.assign(made->index.assets.size(), true);
   made->liveCount = made->index.assets.size();
   made->reindex();
@@ -647,7 +671,7 @@ std::shared_ptr<PhotoLibrary::Kept> PhotoLibrary::kept() const {
   ++indexReads_;
   Index index;
   bool torn = false;
-  const bool read = readIndexFile(folder, path, index) && readJournalFile(folder, journal, index, torn);
+  const bool read = readIndexFile(path, index) && readJournalFile(journal, index, torn);
   keep(read ? std::move(index) : Index{});
   kept_->unreadable = !read;
   kept_->journalTorn = torn;
@@ -910,7 +934,7 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
         for (const std::string& id : step->identifiers) {
           const auto at = k.positionOf(id);
           if (!at) return undo(failure(error::unknownIdentifier, "no such asset"));
-          const Asset& gone = k.index.assets[*at];
+          const Asset gone = handedOut(k.index.assets[*at], folder);
           dropped.push_back(gone.path);
           for (const AssetResource& r : gone.resources)
             if (r.path != gone.path) dropped.push_back(r.path);
@@ -968,7 +992,8 @@ std::vector<Asset> PhotoLibrary::fetchAllAssets() const {
   const auto k = kept();
   std::vector<Asset> assets;
   assets.reserve(k->oldestFirst.size());
-  for (const auto& [date, i] : k->oldestFirst) assets.push_back(k->index.assets[i]);
+  const std::string folder = libraryFolder();
+  for (const auto& [date, i] : k->oldestFirst) assets.push_back(handedOut(k->index.assets[i], folder));
   return assets;
 }
 
@@ -976,8 +1001,9 @@ std::vector<Asset> PhotoLibrary::fetchAssetsWithMediaType(AssetMediaType type) c
   std::lock_guard lock(mutex_);
   const auto k = kept();
   std::vector<Asset> assets;
+  const std::string folder = libraryFolder();
   for (const auto& [date, i] : k->oldestFirst)
-    if (k->index.assets[i].mediaType == type) assets.push_back(k->index.assets[i]);
+    if (k->index.assets[i].mediaType == type) assets.push_back(handedOut(k->index.assets[i], folder));
   return assets;
 }
 
@@ -990,10 +1016,12 @@ void PhotoLibrary::enumerateAssetsWithMediaType(AssetMediaType type,
     {
       std::lock_guard lock(mutex_);
       const auto k = kept();
+      const std::string folder = libraryFolder();
       auto it = last ? k->oldestFirst.upper_bound(*last) : k->oldestFirst.begin();
       for (std::size_t looked = 0; it != k->oldestFirst.end() && looked < kCopiedAtOnce; ++it, ++looked) {
         last = *it;
-        if (k->index.assets[it->second].mediaType == type) chunk.push_back(k->index.assets[it->second]);
+        if (k->index.assets[it->second].mediaType == type)
+          chunk.push_back(handedOut(k->index.assets[it->second], folder));
       }
       more = it != k->oldestFirst.end();
     }
@@ -1003,7 +1031,7 @@ void PhotoLibrary::enumerateAssetsWithMediaType(AssetMediaType type,
 
 std::optional<Asset> PhotoLibrary::assetWithLocalIdentifier(const std::string& identifier) const {
   std::lock_guard lock(mutex_);
-  if (const Asset* a = kept()->find(identifier)) return *a;
+  if (const Asset* a = kept()->find(identifier)) return handedOut(*a, libraryFolder());
   return std::nullopt;
 }
 
@@ -1012,7 +1040,7 @@ std::optional<Asset> PhotoLibrary::assetWithIdentifierPiece(const std::string& p
   const auto k = kept();
   auto it = k->byPiece.find(piece);
   if (it == k->byPiece.end()) return std::nullopt;
-  return k->index.assets[it->second];
+  return handedOut(k->index.assets[it->second], libraryFolder());
 }
 
 std::vector<AssetCollection> PhotoLibrary::fetchAssetCollections() const {
@@ -1027,7 +1055,7 @@ std::vector<Asset> PhotoLibrary::fetchAssetsInAssetCollection(const std::string&
   for (const AssetCollection& c : k->index.albums) {
     if (c.localIdentifier != collectionIdentifier) continue;
     for (const std::string& id : c.assetIdentifiers)
-      if (const Asset* a = k->find(id)) found.push_back(*a);
+      if (const Asset* a = k->find(id)) found.push_back(handedOut(*a, libraryFolder()));
   }
   return found;
 }

@@ -205,10 +205,10 @@ class PhotoLibrary {
   struct Kept;
   std::shared_ptr<Kept> kept() const;
   // False for a file there that cannot be read; a missing one is empty.
-  static bool readIndexFile(const std::string& folder, const std::string& path, Index& index);
+  static bool readIndexFile(const std::string& path, Index& index);
   // The changes recorded since, applied in order; `torn` when the last is
   // cut short (it is left out).
-  static bool readJournalFile(const std::string& folder, const std::string& path, Index& index, bool& torn);
+  static bool readJournalFile(const std::string& path, Index& index, bool& torn);
   // The change's record appended to the changes, or the index written whole
   // once they outgrow it (or cannot be added to).
   bool store(Kept& kept, const std::vector<std::string>& touched, const std::vector<std::string>& droppedIds,
