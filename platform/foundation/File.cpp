@@ -375,6 +375,33 @@ HeldFile::~HeldFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+bool FileChunks::appendTo(std::string& buffer) {
+  if (ended_ || error_) return false;
+  const std::size_t before = buffer.size();
+  buffer.resize(before + kChunk);
+  ssize_t n;
+  do {
+    n = ::read(fd_, buffer.data() + before, kChunk);
+  } while (n < 0 && errno == EINTR);
+  buffer.resize(before + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+  if (n < 0) {
+    error_ = File::errorForErrno(errno, path_, false);
+    return false;
+  }
+  if (n == 0) {
+    ended_ = true;
+    return false;
+  }
+  const bool first = read_ == 0;
+  read_ += static_cast<std::uint64_t>(n);
+  if (read_ > limit_) {
+    error_ = File::errorForErrno(EFBIG, path_, false);
+    return false;
+  }
+  if (first) fileReadTookFirstChunk(path_);
+  return true;
+}
+
 std::string HeldFile::name() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
 int HeldFile::release() { return std::exchange(fd_, -1); }

@@ -150,4 +150,24 @@ class HeldFile {
   std::uint64_t size_ = 0;
 };
 
+// An open file read a chunk at a time onto the end of a buffer, at most
+// `limit` bytes in all: for readers that hold only the piece they read.
+class FileChunks {
+ public:
+  static constexpr std::size_t kChunk = 64 * 1024;
+  FileChunks(int fd, std::string path, std::uint64_t limit) : fd_(fd), path_(std::move(path)), limit_(limit) {}
+  // False at the end of the file, or on a failure (error() tells it).
+  bool appendTo(std::string& buffer);
+  bool failed() const { return static_cast<bool>(error_); }
+  const ErrorPtr& error() const { return error_; }
+
+ private:
+  int fd_;
+  std::string path_;
+  std::uint64_t limit_;
+  std::uint64_t read_ = 0;
+  bool ended_ = false;
+  ErrorPtr error_;
+};
+
 }  // namespace ns

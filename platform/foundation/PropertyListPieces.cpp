@@ -1,15 +1,11 @@
 #include "platform/foundation/PropertyListPieces.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <optional>
 #include <string_view>
 
 #include "platform/foundation/File.h"
-#include "platform/foundation/FileReadInterruption.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"
 
@@ -17,7 +13,6 @@ namespace ns {
 
 namespace {
 
-constexpr std::size_t kChunk = 64 * 1024;
 constexpr std::string_view kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
 constexpr std::string_view kTail = "</plist>";
 
@@ -32,7 +27,7 @@ struct Token {
 class Scanner {
  public:
   Scanner(int fd, const std::string& path, std::uint64_t limit, ErrorPtr* error)
-      : fd_(fd), path_(path), limit_(limit), error_(error) {}
+      : chunks_(fd, path, limit), error_(error) {}
 
   bool failed() const { return failed_; }
   std::string_view bytes(std::size_t begin, std::size_t end) const {
@@ -137,51 +132,26 @@ class Scanner {
   // What was read and passed over goes, unless it is held.
   void compact() {
     const std::size_t keep = std::min(pos_, hold_);
-    if (keep < kChunk) return;
+    if (keep < FileChunks::kChunk) return;
     buf_.erase(0, keep);
     pos_ -= keep;
     if (hold_ != npos) hold_ -= keep;
   }
   bool fill() {
-    if (ended_ || failed_) return false;
-    const std::size_t before = buf_.size();
-    buf_.resize(before + kChunk);
-    ssize_t n;
-    do {
-      n = ::read(fd_, buf_.data() + before, kChunk);
-    } while (n < 0 && errno == EINTR);
-    buf_.resize(before + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-    if (n < 0) {
-      if (error_) *error_ = File::errorForErrno(errno, path_, false);
+    if (chunks_.appendTo(buf_)) return true;
+    if (chunks_.failed()) {
+      if (error_) *error_ = chunks_.error();
       failed_ = true;
-      return false;
     }
-    if (n == 0) {
-      ended_ = true;
-      return false;
-    }
-    total_ += static_cast<std::uint64_t>(n);
-    if (total_ > limit_) {
-      if (error_) *error_ = File::errorForErrno(EFBIG, path_, false);
-      failed_ = true;
-      return false;
-    }
-    if (!tookFirst_) {
-      tookFirst_ = true;
-      fileReadTookFirstChunk(path_);
-    }
-    return true;
+    return false;
   }
 
-  int fd_;
-  const std::string& path_;
-  std::uint64_t limit_;
+  FileChunks chunks_;
   ErrorPtr* error_;
   std::string buf_;
   std::size_t pos_ = 0;
   std::size_t hold_ = npos;
-  std::uint64_t total_ = 0;
-  bool ended_ = false, failed_ = false, tookFirst_ = false;
+  bool failed_ = false;
 };
 
 // One element of the file as a property list of its own.

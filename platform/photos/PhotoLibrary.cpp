@@ -15,7 +15,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/File.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/foundation/FileReadInterruption.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/PropertyListPieces.h"
@@ -478,16 +477,16 @@ bool appendRecord(const std::string& path, const ns::Data& record) {
 class ChangeRecords {
  public:
   enum class Got { Record, End, Torn, Failed };
-  ChangeRecords(int fd, const std::string& path) : fd_(fd), path_(path) {}
-  const ns::ErrorPtr& error() const { return error_; }
+  ChangeRecords(int fd, const std::string& path) : chunks_(fd, path, kIndexLimit) {}
+  const ns::ErrorPtr& error() const { return chunks_.error(); }
   // The next record's bytes; Torn for one cut short or not in that form.
   Got next(std::string& out) {
-    if (pos_ >= kChunk) {
+    if (pos_ >= ns::FileChunks::kChunk) {
       buf_.erase(0, pos_);
       pos_ = 0;
     }
     have(13);
-    if (failed_) return Got::Failed;
+    if (chunks_.failed()) return Got::Failed;
     if (pos_ == buf_.size()) return Got::End;
     const std::size_t eol = buf_.find('\n', pos_);
     if (eol == std::string::npos || eol == pos_ || eol - pos_ > 12) return Got::Torn;
@@ -498,7 +497,7 @@ class ChangeRecords {
     }
     pos_ = eol + 1;
     have(length + 1);
-    if (failed_) return Got::Failed;
+    if (chunks_.failed()) return Got::Failed;
     if (buf_.size() - pos_ < length + 1 || buf_[pos_ + length] != '\n') return Got::Torn;
     out.assign(buf_, pos_, length);
     pos_ += length + 1;
@@ -506,36 +505,13 @@ class ChangeRecords {
   }
 
  private:
-  static constexpr std::size_t kChunk = 64 * 1024;
   void have(std::size_t n) {
-    while (!ended_ && !failed_ && buf_.size() - pos_ < n) {
-      const std::size_t before = buf_.size();
-      buf_.resize(before + kChunk);
-      ssize_t got;
-      do {
-        got = ::read(fd_, buf_.data() + before, kChunk);
-      } while (got < 0 && errno == EINTR);
-      buf_.resize(before + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-      if (got < 0) {
-        error_ = ns::File::errorForErrno(errno, path_, false);
-        failed_ = true;
-      } else if (got == 0) {
-        ended_ = true;
-      } else if ((total_ += static_cast<std::uint64_t>(got)) > kIndexLimit) {
-        error_ = ns::File::errorForErrno(EFBIG, path_, false);
-        failed_ = true;
-      } else if (total_ == static_cast<std::uint64_t>(got)) {
-        ns::fileReadTookFirstChunk(path_);
-      }
+    while (buf_.size() - pos_ < n && chunks_.appendTo(buf_)) {
     }
   }
-  int fd_;
-  const std::string& path_;
+  ns::FileChunks chunks_;
   std::string buf_;
   std::size_t pos_ = 0;
-  std::uint64_t total_ = 0;
-  bool ended_ = false, failed_ = false;
-  ns::ErrorPtr error_;
 };
 
 }  // namespace
