@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
+#include <string_view>
 #include <filesystem>
 #include <set>
 #include <unordered_map>
@@ -40,7 +42,9 @@ struct ChangeRequest::Step {
 };
 
 struct PhotoLibrary::Index {
-  std::vector<Asset> assets;
+  // In their kept form (keptForm); a deque, so that a large library read
+  // never stands in memory twice while its list grows.
+  std::deque<Asset> assets;
   std::vector<AssetCollection> albums;
   // Each writing of the index whole is the next; the changes recorded after
   // it name it, and those of an earlier one are already in it.
@@ -137,11 +141,21 @@ ns::Dictionary assetRecord(const Asset& a) {
                         {"cloud", a.cloudOnly}};
 }
 
-// The library keeps its assets without the paths (and owners) that follow
-// from their names: in a large library they would be most of what it holds.
+// The library keeps its assets without what follows from their names: no
+// paths, no owner in the resources, and an asset whose one file is its own
+// keeps no resource at all, its path holding only that file's type. In a
+// large library these would be most of what it holds.
+bool resourceElided(const Asset& a) { return a.resources.empty() && a.path.size() == 1; }
+
 Asset keptForm(Asset a) {
+  if (resourceElided(a)) return a;
   a.path.clear();
   a.path.shrink_to_fit();
+  if (a.resources.size() == 1 && a.resources.front().fileName == a.fileName && !a.fileName.empty()) {
+    a.path.assign(1, static_cast<char>(a.resources.front().type));
+    a.resources = {};
+    return a;
+  }
   for (AssetResource& r : a.resources) {
     r.path.clear();
     r.path.shrink_to_fit();
@@ -151,9 +165,22 @@ Asset keptForm(Asset a) {
   return a;
 }
 
+// A kept asset with its resources again, without paths: as it is written.
+Asset fullForm(const Asset& stored) {
+  Asset a = stored;
+  if (resourceElided(stored)) {
+    AssetResource r;
+    r.type = static_cast<AssetResourceType>(static_cast<unsigned char>(stored.path.front()));
+    r.fileName = a.fileName;
+    a.resources.push_back(std::move(r));
+    a.path.clear();
+  }
+  return a;
+}
+
 // A kept asset as it is handed out, its paths in the library folder.
 Asset handedOut(const Asset& stored, const std::string& folder) {
-  Asset a = stored;
+  Asset a = fullForm(stored);
   a.path = folder + "/" + a.fileName;
   for (AssetResource& r : a.resources) {
     r.path = folder + "/" + r.fileName;
@@ -161,6 +188,31 @@ Asset handedOut(const Asset& stored, const std::string& folder) {
   }
   return a;
 }
+
+// Positions in the kept assets, looked up by their identifiers or by the
+// identifiers' first pieces: the names are the assets' own, never copied.
+using KeptAssets = std::deque<Asset>;
+std::string_view pieceOf(std::string_view id) { return id.substr(0, id.find('/')); }
+template <bool Piece>
+struct PositionKey {
+  using is_transparent = void;
+  const KeptAssets* assets = nullptr;
+  std::string_view key(std::size_t at) const {
+    const std::string& id = (*assets)[at].localIdentifier;
+    return Piece ? pieceOf(id) : std::string_view(id);
+  }
+  std::string_view key(std::string_view name) const { return name; }
+  template <class T>
+  std::size_t operator()(const T& x) const {
+    return std::hash<std::string_view>{}(key(x));
+  }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return key(a) == key(b);
+  }
+};
+template <bool Piece>
+using PositionsBy = std::unordered_set<std::size_t, PositionKey<Piece>, PositionKey<Piece>>;
 
 // A record of the index, as kept.
 Asset assetFrom(const ns::Dictionary& d) {
@@ -183,12 +235,17 @@ Asset assetFrom(const ns::Dictionary& d) {
       a.resources.push_back(std::move(resource));
     }
   }
-  return a;
+  return keptForm(std::move(a));
 }
 
 }  // namespace
 
 struct PhotoLibrary::Kept {
+  // The lookups name the assets of this one: never copied.
+  Kept() = default;
+  Kept(const Kept&) = delete;
+  Kept& operator=(const Kept&) = delete;
+
   std::string path;
   FileIdentity identity;
   FileIdentity journalIdentity;
@@ -208,23 +265,22 @@ struct PhotoLibrary::Kept {
   // order they were added.
   std::set<std::pair<double, std::size_t>> oldestFirst;
   // The first live asset of each identifier, and the oldest of each piece.
-  std::unordered_map<std::string, std::size_t> byIdentifier;
-  std::unordered_map<std::string, std::size_t> byPiece;
+  PositionsBy<false> byIdentifier{0, PositionKey<false>{&index.assets}, PositionKey<false>{&index.assets}};
+  PositionsBy<true> byPiece{0, PositionKey<true>{&index.assets}, PositionKey<true>{&index.assets}};
   // Some identifier or piece is held twice (only a file written elsewhere
   // holds that): the lookups are then made again whole after each step.
   bool repeats = false;
 
-  static std::string pieceOf(const std::string& id) { return id.substr(0, id.find('/')); }
   static double dateOf(const Asset& a) { return a.creationDate.timeIntervalSince1970(); }
 
   const Asset* find(const std::string& identifier) const {
-    auto it = byIdentifier.find(identifier);
-    return it == byIdentifier.end() ? nullptr : &index.assets[it->second];
+    auto it = byIdentifier.find(std::string_view(identifier));
+    return it == byIdentifier.end() ? nullptr : &index.assets[*it];
   }
   std::optional<std::size_t> positionOf(const std::string& identifier) const {
-    auto it = byIdentifier.find(identifier);
+    auto it = byIdentifier.find(std::string_view(identifier));
     if (it == byIdentifier.end()) return std::nullopt;
-    return it->second;
+    return *it;
   }
 
   void reindex() {
@@ -237,9 +293,9 @@ struct PhotoLibrary::Kept {
       if (!live[i]) continue;
       oldestFirst.emplace(dateOf(index.assets[i]), i);
       // The first of two with one identifier is the one found, as before.
-      byIdentifier.emplace(index.assets[i].localIdentifier, i);
+      byIdentifier.insert(i);
     }
-    for (const auto& [date, i] : oldestFirst) byPiece.emplace(pieceOf(index.assets[i].localIdentifier), i);
+    for (const auto& [date, i] : oldestFirst) byPiece.insert(i);
     repeats = byIdentifier.size() != liveCount || byPiece.size() != liveCount;
   }
   // The places of deleted assets given up, after the index is written whole.
@@ -259,18 +315,19 @@ struct PhotoLibrary::Kept {
   // repeats an identifier or a piece.
   void enter(std::size_t at) {
     const Asset& a = index.assets[at];
-    const std::string piece = pieceOf(a.localIdentifier);
-    if (repeats || byIdentifier.count(a.localIdentifier) || byPiece.count(piece)) return reindex();
+    const std::string_view id = a.localIdentifier;
+    if (repeats || byIdentifier.count(id) || byPiece.count(pieceOf(id))) return reindex();
     oldestFirst.emplace(dateOf(a), at);
-    byIdentifier.emplace(a.localIdentifier, at);
-    byPiece.emplace(piece, at);
+    byIdentifier.insert(at);
+    byPiece.insert(at);
   }
   void leave(std::size_t at) {
     const Asset& a = index.assets[at];
     if (repeats) return reindex();
     oldestFirst.erase({dateOf(a), at});
-    byIdentifier.erase(a.localIdentifier);
-    byPiece.erase(pieceOf(a.localIdentifier));
+    const std::string_view id = a.localIdentifier;
+    if (auto it = byIdentifier.find(id); it != byIdentifier.end()) byIdentifier.erase(it);
+    if (auto it = byPiece.find(pieceOf(id)); it != byPiece.end()) byPiece.erase(it);
   }
 
   std::size_t add(Asset a) {
@@ -572,9 +629,9 @@ bool PhotoLibrary::readJournalFile(const std::string& path, Index& index, bool& 
             (error ? error->localizedDescription() : std::string("unreadable")));
     return false;
   }
-  std::unordered_map<std::string, std::size_t> at;
+  PositionsBy<false> at{0, PositionKey<false>{&index.assets}, PositionKey<false>{&index.assets}};
   at.reserve(index.assets.size());
-  for (std::size_t i = 0; i < index.assets.size(); ++i) at.emplace(index.assets[i].localIdentifier, i);
+  for (std::size_t i = 0; i < index.assets.size(); ++i) at.insert(i);
   std::vector<bool> gone(index.assets.size(), false);
   ChangeRecords records(file.fd(), path);
   for (std::string bytes;;) {
@@ -597,19 +654,19 @@ bool PhotoLibrary::readJournalFile(const std::string& path, Index& index, bool& 
     for (const ns::Value& v : change.get("put").array()) {
       if (!v.isDictionary()) continue;
       Asset a = assetFrom(v.dictionary());
-      auto it = at.find(a.localIdentifier);
+      auto it = at.find(std::string_view(a.localIdentifier));
       if (it != at.end()) {
-        index.assets[it->second] = std::move(a);
+        index.assets[*it] = std::move(a);
       } else {
-        at.emplace(a.localIdentifier, index.assets.size());
         index.assets.push_back(std::move(a));
+        at.insert(index.assets.size() - 1);
         gone.push_back(false);
       }
     }
     for (const ns::Value& v : change.get("drop").array()) {
-      auto it = at.find(v.stringValue());
+      auto it = at.find(std::string_view(v.stringValue()));
       if (it == at.end()) continue;
-      gone[it->second] = true;
+      gone[*it] = true;
       at.erase(it);
     }
     if (change.get("albums").isArray()) index.albums = albumsFrom(change.get("albums").array());
@@ -698,7 +755,7 @@ bool PhotoLibrary::writeIndex(const Kept& k) const {
   std::uint64_t records = 0;
   for (std::size_t i = 0; i < k.index.assets.size(); ++i) {
     if (!k.live[i]) continue;
-    auto record = xmlPieces(ns::Value(assetRecord(k.index.assets[i])));
+    auto record = xmlPieces(ns::Value(assetRecord(fullForm(k.index.assets[i]))));
     if (!record) return false;
     text += record->inner;
     ++records;
@@ -716,7 +773,7 @@ bool PhotoLibrary::store(Kept& k, const std::vector<std::string>& touched, const
   std::unordered_set<std::string> inRecord;
   for (const std::string& id : touched) {
     const Asset* a = k.find(id);
-    if (a && inRecord.insert(id).second) put.push_back(ns::Value(assetRecord(*a)));
+    if (a && inRecord.insert(id).second) put.push_back(ns::Value(assetRecord(fullForm(*a))));
   }
   for (const std::string& id : droppedIds) drop.push_back(ns::Value(id));
   const std::size_t records = put.size();
@@ -1014,9 +1071,9 @@ std::optional<Asset> PhotoLibrary::assetWithLocalIdentifier(const std::string& i
 std::optional<Asset> PhotoLibrary::assetWithIdentifierPiece(const std::string& piece) const {
   std::lock_guard lock(mutex_);
   const auto k = kept();
-  auto it = k->byPiece.find(piece);
+  auto it = k->byPiece.find(std::string_view(piece));
   if (it == k->byPiece.end()) return std::nullopt;
-  return handedOut(k->index.assets[it->second], libraryFolder());
+  return handedOut(k->index.assets[*it], libraryFolder());
 }
 
 std::vector<AssetCollection> PhotoLibrary::fetchAssetCollections() const {
