@@ -42,13 +42,151 @@ struct ChangeRequest::Step {
 };
 
 struct PhotoLibrary::Index {
-  // In their kept form (keptForm); a deque, so that a large library read
-  // never stands in memory twice while its list grows.
-  std::deque<Asset> assets;
+  // An asset as the library keeps it: its numbers, and its names in the
+  // index's one text. What follows from the names (paths, the files' owner)
+  // is made when it is handed out, and an asset whose one file is its own
+  // keeps no list of files: in a large library these, and an allocation for
+  // each name, would be most of what it holds.
+  struct KeptAsset {
+    std::uint32_t names = 0;  // its identifier, then its file name
+    std::uint32_t idLength = 0;
+    std::uint32_t fileLength = 0;
+    std::uint32_t listed = UINT32_MAX;  // its files, when not just its own
+    ns::Date created;
+    double duration = 0;
+    std::uint64_t subtypes = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    AssetMediaType type = AssetMediaType::Unknown;
+    std::uint8_t ownFile = 0;  // the type of its one file, its own (0: none such)
+    bool cloudOnly = false;
+  };
+
+  // Positions of the kept assets, looked up by their identifiers or by the
+  // identifiers' first pieces: the names are the assets' own, never copied.
+  static std::string_view pieceOf(std::string_view id) { return id.substr(0, id.find('/')); }
+  template <bool Piece>
+  struct Key {
+    using is_transparent = void;
+    const Index* index = nullptr;
+    std::string_view key(std::size_t at) const { return Piece ? pieceOf(index->idOf(at)) : index->idOf(at); }
+    std::string_view key(std::string_view name) const { return name; }
+    template <class T>
+    std::size_t operator()(const T& x) const {
+      return std::hash<std::string_view>{}(key(x));
+    }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return key(a) == key(b);
+    }
+  };
+  template <bool Piece>
+  using PositionsBy = std::unordered_set<std::size_t, Key<Piece>, Key<Piece>>;
+  template <bool Piece>
+  PositionsBy<Piece> positions() const {
+    return PositionsBy<Piece>(0, Key<Piece>{this}, Key<Piece>{this});
+  }
+
+  // A deque, so that a large library read never stands twice in memory
+  // while its list grows.
+  std::deque<KeptAsset> assets;
+  std::string names;
+  std::vector<std::vector<std::pair<AssetResourceType, std::string>>> listed;
   std::vector<AssetCollection> albums;
   // Each writing of the index whole is the next; the changes recorded after
   // it name it, and those of an earlier one are already in it.
   long long generation = 0;
+
+  std::string_view idOf(std::size_t at) const {
+    const KeptAsset& k = assets[at];
+    return std::string_view(names).substr(k.names, k.idLength);
+  }
+  double dateOf(std::size_t at) const { return assets[at].created.timeIntervalSince1970(); }
+  KeptAsset encode(const Asset& a) {
+    if (names.size() + a.localIdentifier.size() + a.fileName.size() > UINT32_MAX) tidy();
+    KeptAsset k;
+    k.names = static_cast<std::uint32_t>(names.size());
+    k.idLength = static_cast<std::uint32_t>(a.localIdentifier.size());
+    k.fileLength = static_cast<std::uint32_t>(a.fileName.size());
+    names.append(a.localIdentifier).append(a.fileName);
+    k.created = a.creationDate;
+    k.duration = a.duration;
+    k.subtypes = a.mediaSubtypes;
+    k.width = a.pixelWidth;
+    k.height = a.pixelHeight;
+    k.type = a.mediaType;
+    k.cloudOnly = a.cloudOnly;
+    const auto ownType = a.resources.size() == 1 ? static_cast<long>(a.resources.front().type) : 0;
+    if (a.resources.size() == 1 && a.resources.front().fileName == a.fileName && ownType > 0 && ownType < 256) {
+      k.ownFile = static_cast<std::uint8_t>(ownType);
+    } else if (!a.resources.empty()) {
+      k.listed = static_cast<std::uint32_t>(listed.size());
+      auto& files = listed.emplace_back();
+      for (const AssetResource& r : a.resources) files.emplace_back(r.type, r.fileName);
+    }
+    return k;
+  }
+  void push(const Asset& a) { assets.push_back(encode(a)); }
+  void clearAssets() {
+    assets.clear();
+    names.clear();
+    listed.clear();
+  }
+  // The asset without its paths: as it is written.
+  Asset assetAt(std::size_t at) const {
+    const KeptAsset& k = assets[at];
+    Asset a;
+    a.localIdentifier.assign(names, k.names, k.idLength);
+    a.fileName.assign(names, k.names + k.idLength, k.fileLength);
+    a.creationDate = k.created;
+    a.duration = k.duration;
+    a.mediaSubtypes = k.subtypes;
+    a.pixelWidth = k.width;
+    a.pixelHeight = k.height;
+    a.mediaType = k.type;
+    a.cloudOnly = k.cloudOnly;
+    if (k.ownFile) {
+      AssetResource r;
+      r.type = static_cast<AssetResourceType>(k.ownFile);
+      r.fileName = a.fileName;
+      a.resources.push_back(std::move(r));
+    } else if (k.listed != UINT32_MAX) {
+      for (const auto& [type, file] : listed[k.listed]) {
+        AssetResource r;
+        r.type = type;
+        r.fileName = file;
+        a.resources.push_back(std::move(r));
+      }
+    }
+    return a;
+  }
+  // As it is handed out, its paths in the library folder.
+  Asset handedOut(std::size_t at, const std::string& folder) const {
+    Asset a = assetAt(at);
+    a.path = folder + "/" + a.fileName;
+    for (AssetResource& r : a.resources) {
+      r.path = folder + "/" + r.fileName;
+      r.assetLocalIdentifier = a.localIdentifier;
+    }
+    return a;
+  }
+  // The names and lists of files made again for the assets there: those of
+  // changed and dropped ones go.
+  void tidy() {
+    std::string kept;
+    std::vector<std::vector<std::pair<AssetResourceType, std::string>>> keptLists;
+    for (KeptAsset& k : assets) {
+      const std::uint32_t at = static_cast<std::uint32_t>(kept.size());
+      kept.append(names, k.names, std::size_t(k.idLength) + k.fileLength);
+      k.names = at;
+      if (k.listed != UINT32_MAX) {
+        keptLists.push_back(std::move(listed[k.listed]));
+        k.listed = static_cast<std::uint32_t>(keptLists.size() - 1);
+      }
+    }
+    names = std::move(kept);
+    listed = std::move(keptLists);
+  }
 };
 
 namespace {
@@ -141,80 +279,7 @@ ns::Dictionary assetRecord(const Asset& a) {
                         {"cloud", a.cloudOnly}};
 }
 
-// The library keeps its assets without what follows from their names: no
-// paths, no owner in the resources, and an asset whose one file is its own
-// keeps no resource at all, its path holding only that file's type. In a
-// large library these would be most of what it holds.
-bool resourceElided(const Asset& a) { return a.resources.empty() && a.path.size() == 1; }
-
-Asset keptForm(Asset a) {
-  if (resourceElided(a)) return a;
-  a.path.clear();
-  a.path.shrink_to_fit();
-  if (a.resources.size() == 1 && a.resources.front().fileName == a.fileName && !a.fileName.empty()) {
-    a.path.assign(1, static_cast<char>(a.resources.front().type));
-    a.resources = {};
-    return a;
-  }
-  for (AssetResource& r : a.resources) {
-    r.path.clear();
-    r.path.shrink_to_fit();
-    r.assetLocalIdentifier.clear();
-    r.assetLocalIdentifier.shrink_to_fit();
-  }
-  return a;
-}
-
-// A kept asset with its resources again, without paths: as it is written.
-Asset fullForm(const Asset& stored) {
-  Asset a = stored;
-  if (resourceElided(stored)) {
-    AssetResource r;
-    r.type = static_cast<AssetResourceType>(static_cast<unsigned char>(stored.path.front()));
-    r.fileName = a.fileName;
-    a.resources.push_back(std::move(r));
-    a.path.clear();
-  }
-  return a;
-}
-
-// A kept asset as it is handed out, its paths in the library folder.
-Asset handedOut(const Asset& stored, const std::string& folder) {
-  Asset a = fullForm(stored);
-  a.path = folder + "/" + a.fileName;
-  for (AssetResource& r : a.resources) {
-    r.path = folder + "/" + r.fileName;
-    r.assetLocalIdentifier = a.localIdentifier;
-  }
-  return a;
-}
-
-// Positions in the kept assets, looked up by their identifiers or by the
-// identifiers' first pieces: the names are the assets' own, never copied.
-using KeptAssets = std::deque<Asset>;
-std::string_view pieceOf(std::string_view id) { return id.substr(0, id.find('/')); }
-template <bool Piece>
-struct PositionKey {
-  using is_transparent = void;
-  const KeptAssets* assets = nullptr;
-  std::string_view key(std::size_t at) const {
-    const std::string& id = (*assets)[at].localIdentifier;
-    return Piece ? pieceOf(id) : std::string_view(id);
-  }
-  std::string_view key(std::string_view name) const { return name; }
-  template <class T>
-  std::size_t operator()(const T& x) const {
-    return std::hash<std::string_view>{}(key(x));
-  }
-  template <class A, class B>
-  bool operator()(const A& a, const B& b) const {
-    return key(a) == key(b);
-  }
-};
-template <bool Piece>
-using PositionsBy = std::unordered_set<std::size_t, PositionKey<Piece>, PositionKey<Piece>>;
-
-// A record of the index, as kept.
+// A record of the index.
 Asset assetFrom(const ns::Dictionary& d) {
   Asset a;
   a.localIdentifier = d.get("id").stringValue();
@@ -235,7 +300,7 @@ Asset assetFrom(const ns::Dictionary& d) {
       a.resources.push_back(std::move(resource));
     }
   }
-  return keptForm(std::move(a));
+  return a;
 }
 
 }  // namespace
@@ -265,18 +330,12 @@ struct PhotoLibrary::Kept {
   // order they were added.
   std::set<std::pair<double, std::size_t>> oldestFirst;
   // The first live asset of each identifier, and the oldest of each piece.
-  PositionsBy<false> byIdentifier{0, PositionKey<false>{&index.assets}, PositionKey<false>{&index.assets}};
-  PositionsBy<true> byPiece{0, PositionKey<true>{&index.assets}, PositionKey<true>{&index.assets}};
+  Index::PositionsBy<false> byIdentifier = index.positions<false>();
+  Index::PositionsBy<true> byPiece = index.positions<true>();
   // Some identifier or piece is held twice (only a file written elsewhere
   // holds that): the lookups are then made again whole after each step.
   bool repeats = false;
 
-  static double dateOf(const Asset& a) { return a.creationDate.timeIntervalSince1970(); }
-
-  const Asset* find(const std::string& identifier) const {
-    auto it = byIdentifier.find(std::string_view(identifier));
-    return it == byIdentifier.end() ? nullptr : &index.assets[*it];
-  }
   std::optional<std::size_t> positionOf(const std::string& identifier) const {
     auto it = byIdentifier.find(std::string_view(identifier));
     if (it == byIdentifier.end()) return std::nullopt;
@@ -291,7 +350,7 @@ struct PhotoLibrary::Kept {
     byPiece.reserve(liveCount);
     for (std::size_t i = 0; i < index.assets.size(); ++i) {
       if (!live[i]) continue;
-      oldestFirst.emplace(dateOf(index.assets[i]), i);
+      oldestFirst.emplace(index.dateOf(i), i);
       // The first of two with one identifier is the one found, as before.
       byIdentifier.insert(i);
     }
@@ -308,31 +367,30 @@ struct PhotoLibrary::Kept {
       ++left;
     }
     index.assets.resize(left);
+    index.tidy();
     live.assign(left, true);
     reindex();
   }
   // Takes a live asset into the lookups, or finds them all again where it
   // repeats an identifier or a piece.
   void enter(std::size_t at) {
-    const Asset& a = index.assets[at];
-    const std::string_view id = a.localIdentifier;
-    if (repeats || byIdentifier.count(id) || byPiece.count(pieceOf(id))) return reindex();
-    oldestFirst.emplace(dateOf(a), at);
+    const std::string_view id = index.idOf(at);
+    if (repeats || byIdentifier.count(id) || byPiece.count(Index::pieceOf(id))) return reindex();
+    oldestFirst.emplace(index.dateOf(at), at);
     byIdentifier.insert(at);
     byPiece.insert(at);
   }
   void leave(std::size_t at) {
-    const Asset& a = index.assets[at];
     if (repeats) return reindex();
-    oldestFirst.erase({dateOf(a), at});
-    const std::string_view id = a.localIdentifier;
+    oldestFirst.erase({index.dateOf(at), at});
+    const std::string_view id = index.idOf(at);
     if (auto it = byIdentifier.find(id); it != byIdentifier.end()) byIdentifier.erase(it);
-    if (auto it = byPiece.find(pieceOf(id)); it != byPiece.end()) byPiece.erase(it);
+    if (auto it = byPiece.find(Index::pieceOf(id)); it != byPiece.end()) byPiece.erase(it);
   }
 
-  std::size_t add(Asset a) {
+  std::size_t add(const Asset& a) {
     const std::size_t at = index.assets.size();
-    index.assets.push_back(keptForm(std::move(a)));
+    index.push(a);
     live.push_back(true);
     ++liveCount;
     enter(at);
@@ -358,10 +416,10 @@ struct PhotoLibrary::Kept {
     enter(at);
   }
   // The asset at `at` made to be `changed` (the same identifier).
-  void replace(std::size_t at, Asset changed) {
-    Asset& a = index.assets[at];
-    const double before = dateOf(a), after = dateOf(changed);
-    a = keptForm(std::move(changed));
+  void replace(std::size_t at, const Asset& changed) {
+    const double before = index.dateOf(at);
+    index.assets[at] = index.encode(changed);
+    const double after = index.dateOf(at);
     if (before == after) return;
     if (repeats) return reindex();
     oldestFirst.erase({before, at});
@@ -589,14 +647,14 @@ bool PhotoLibrary::readIndexFile(const std::string& path, Index& index) {
   Index read;
   ns::DictionaryPieces pieces;
   pieces.itemByItem = [](const std::string& key) { return key == "assets"; };
-  pieces.onArrayStart = [&](const std::string&) { read.assets.clear(); };
+  pieces.onArrayStart = [&](const std::string&) { read.clearAssets(); };
   pieces.onItem = [&](const std::string&, ns::Value v) {
-    if (v.isDictionary()) read.assets.push_back(assetFrom(v.dictionary()));
+    if (v.isDictionary()) read.push(assetFrom(v.dictionary()));
   };
   pieces.onValue = [&](const std::string& key, ns::Value v) {
     if (key == "generation") read.generation = v.integerValue();
     if (key == "albums") read.albums = v.isArray() ? albumsFrom(v.array()) : std::vector<AssetCollection>{};
-    if (key == "assets") read.assets.clear();
+    if (key == "assets") read.clearAssets();
   };
   switch (ns::readDictionaryPieces(file.fd(), path, kIndexLimit, pieces, &error)) {
     case ns::PiecesRead::Read:
@@ -615,7 +673,7 @@ bool PhotoLibrary::readIndexFile(const std::string& path, Index& index) {
   const ns::Dictionary& whole = root->dictionary();
   index.generation = whole.get("generation").integerValue();
   for (const ns::Value& v : whole.get("assets").array())
-    if (v.isDictionary()) index.assets.push_back(assetFrom(v.dictionary()));
+    if (v.isDictionary()) index.push(assetFrom(v.dictionary()));
   index.albums = albumsFrom(whole.get("albums").array());
   return true;
 }
@@ -629,7 +687,7 @@ bool PhotoLibrary::readJournalFile(const std::string& path, Index& index, bool& 
             (error ? error->localizedDescription() : std::string("unreadable")));
     return false;
   }
-  PositionsBy<false> at{0, PositionKey<false>{&index.assets}, PositionKey<false>{&index.assets}};
+  auto at = index.positions<false>();
   at.reserve(index.assets.size());
   for (std::size_t i = 0; i < index.assets.size(); ++i) at.insert(i);
   std::vector<bool> gone(index.assets.size(), false);
@@ -656,9 +714,9 @@ bool PhotoLibrary::readJournalFile(const std::string& path, Index& index, bool& 
       Asset a = assetFrom(v.dictionary());
       auto it = at.find(std::string_view(a.localIdentifier));
       if (it != at.end()) {
-        index.assets[*it] = std::move(a);
+        index.assets[*it] = index.encode(a);
       } else {
-        index.assets.push_back(std::move(a));
+        index.push(a);
         at.insert(index.assets.size() - 1);
         gone.push_back(false);
       }
@@ -688,6 +746,7 @@ void PhotoLibrary::keep(Index index) const {
   made->journalIdentity = identityOf(libraryFolder() + "/" + kJournalName);
   made->index = std::move(index);
   made->index.assets.shrink_to_fit();
+  made->index.names.shrink_to_fit();
   made->live.assign(made->index.assets.size(), true);
   made->liveCount = made->index.assets.size();
   made->reindex();
@@ -755,7 +814,7 @@ bool PhotoLibrary::writeIndex(const Kept& k) const {
   std::uint64_t records = 0;
   for (std::size_t i = 0; i < k.index.assets.size(); ++i) {
     if (!k.live[i]) continue;
-    auto record = xmlPieces(ns::Value(assetRecord(fullForm(k.index.assets[i]))));
+    auto record = xmlPieces(ns::Value(assetRecord(k.index.assetAt(i))));
     if (!record) return false;
     text += record->inner;
     ++records;
@@ -772,8 +831,8 @@ bool PhotoLibrary::store(Kept& k, const std::vector<std::string>& touched, const
   ns::Array put, drop;
   std::unordered_set<std::string> inRecord;
   for (const std::string& id : touched) {
-    const Asset* a = k.find(id);
-    if (a && inRecord.insert(id).second) put.push_back(ns::Value(assetRecord(fullForm(*a))));
+    const auto at = k.positionOf(id);
+    if (at && inRecord.insert(id).second) put.push_back(ns::Value(assetRecord(k.index.assetAt(*at))));
   }
   for (const std::string& id : droppedIds) drop.push_back(ns::Value(id));
   const std::size_t records = put.size();
@@ -938,14 +997,14 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
       case Kind::Properties: {
         const auto at = k.positionOf(step->identifier);
         if (!at) return undo(failure(error::unknownIdentifier, "no such asset"));
-        Asset changed = k.index.assets[*at];
+        Asset changed = k.index.assetAt(*at);
         const AssetProperties& p = step->properties;
         if (p.creationDate) changed.creationDate = *p.creationDate;
         if (p.duration) changed.duration = *p.duration;
         if (p.pixelWidth) changed.pixelWidth = *p.pixelWidth;
         if (p.pixelHeight) changed.pixelHeight = *p.pixelHeight;
         if (p.cloudOnly) changed.cloudOnly = *p.cloudOnly;
-        undoes.push_back({Undo::Kind::Changed, *at, k.index.assets[*at]});
+        undoes.push_back({Undo::Kind::Changed, *at, k.index.assetAt(*at)});
         k.replace(*at, std::move(changed));
         touched.push_back(step->identifier);
         break;
@@ -954,7 +1013,7 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
         AssetCollection* c = album(step->identifier);
         if (!c) return undo(failure(error::unknownIdentifier, "no such album"));
         for (const std::string& id : step->identifiers)
-          if (!k.find(id)) return undo(failure(error::unknownIdentifier, "no such asset"));
+          if (!k.positionOf(id)) return undo(failure(error::unknownIdentifier, "no such asset"));
         const std::size_t which = static_cast<std::size_t>(c - k.index.albums.data());
         changeAlbums();
         AssetCollection& into = k.index.albums[which];
@@ -967,7 +1026,7 @@ ns::ErrorPtr PhotoLibrary::apply(const ChangeRequest& request) {
         for (const std::string& id : step->identifiers) {
           const auto at = k.positionOf(id);
           if (!at) return undo(failure(error::unknownIdentifier, "no such asset"));
-          const Asset gone = handedOut(k.index.assets[*at], folder);
+          const Asset gone = k.index.handedOut(*at, folder);
           dropped.push_back(gone.path);
           for (const AssetResource& r : gone.resources)
             if (r.path != gone.path) dropped.push_back(r.path);
@@ -1026,7 +1085,7 @@ std::vector<Asset> PhotoLibrary::fetchAllAssets() const {
   std::vector<Asset> assets;
   assets.reserve(k->oldestFirst.size());
   const std::string folder = libraryFolder();
-  for (const auto& [date, i] : k->oldestFirst) assets.push_back(handedOut(k->index.assets[i], folder));
+  for (const auto& [date, i] : k->oldestFirst) assets.push_back(k->index.handedOut(i, folder));
   return assets;
 }
 
@@ -1036,7 +1095,7 @@ std::vector<Asset> PhotoLibrary::fetchAssetsWithMediaType(AssetMediaType type) c
   std::vector<Asset> assets;
   const std::string folder = libraryFolder();
   for (const auto& [date, i] : k->oldestFirst)
-    if (k->index.assets[i].mediaType == type) assets.push_back(handedOut(k->index.assets[i], folder));
+    if (k->index.assets[i].type == type) assets.push_back(k->index.handedOut(i, folder));
   return assets;
 }
 
@@ -1053,8 +1112,7 @@ void PhotoLibrary::enumerateAssetsWithMediaType(AssetMediaType type,
       auto it = last ? k->oldestFirst.upper_bound(*last) : k->oldestFirst.begin();
       for (std::size_t looked = 0; it != k->oldestFirst.end() && looked < kCopiedAtOnce; ++it, ++looked) {
         last = *it;
-        if (k->index.assets[it->second].mediaType == type)
-          chunk.push_back(handedOut(k->index.assets[it->second], folder));
+        if (k->index.assets[it->second].type == type) chunk.push_back(k->index.handedOut(it->second, folder));
       }
       more = it != k->oldestFirst.end();
     }
@@ -1064,7 +1122,8 @@ void PhotoLibrary::enumerateAssetsWithMediaType(AssetMediaType type,
 
 std::optional<Asset> PhotoLibrary::assetWithLocalIdentifier(const std::string& identifier) const {
   std::lock_guard lock(mutex_);
-  if (const Asset* a = kept()->find(identifier)) return handedOut(*a, libraryFolder());
+  const auto k = kept();
+  if (const auto at = k->positionOf(identifier)) return k->index.handedOut(*at, libraryFolder());
   return std::nullopt;
 }
 
@@ -1073,7 +1132,7 @@ std::optional<Asset> PhotoLibrary::assetWithIdentifierPiece(const std::string& p
   const auto k = kept();
   auto it = k->byPiece.find(std::string_view(piece));
   if (it == k->byPiece.end()) return std::nullopt;
-  return handedOut(k->index.assets[*it], libraryFolder());
+  return k->index.handedOut(*it, libraryFolder());
 }
 
 std::vector<AssetCollection> PhotoLibrary::fetchAssetCollections() const {
@@ -1088,7 +1147,7 @@ std::vector<Asset> PhotoLibrary::fetchAssetsInAssetCollection(const std::string&
   for (const AssetCollection& c : k->index.albums) {
     if (c.localIdentifier != collectionIdentifier) continue;
     for (const std::string& id : c.assetIdentifiers)
-      if (const Asset* a = k->find(id)) found.push_back(handedOut(*a, libraryFolder()));
+      if (const auto at = k->positionOf(id)) found.push_back(k->index.handedOut(*at, libraryFolder()));
   }
   return found;
 }

@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <sstream>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/File.h"
@@ -289,6 +291,104 @@ TEST_F(PhotoLibraryIndexTest, LookupsReadTheIndexOncePerChangeAndAnswerAsTheFile
     EXPECT_TRUE(library->assetWithLocalIdentifier("b/L0/001"));
   }
   EXPECT_EQ(library->indexReadCount(), reads + 1);
+}
+
+// Each form of asset is handed out whole however the library keeps it:
+// made in this process, changed, and read again from its files, every field,
+// each of its files and each path are what they were when it was made.
+TEST_F(PhotoLibraryIndexTest, EveryFormOfAssetIsHandedOutWholeAfterAChangeAndAFreshRead) {
+  const std::string picture = writeFile("shot.jpg", redSquare()->JPEGRepresentation(0.9));
+  const std::string video = writeText("clip.MP4", "not decoded, only kept");
+  using ph::AssetResourceType;
+  using Files = std::vector<std::pair<AssetResourceType, std::string>>;
+  const struct Row {
+    const char* what;
+    AssetMediaType type;
+    std::uint64_t subtypes;
+    Files files;  // as asked for; none: a picture object or a video file
+    std::function<std::string(ph::ChangeRequest&)> make;
+  } rows[] = {
+      {"a picture object, without files", AssetMediaType::Image, 0, {},
+       [](ph::ChangeRequest& r) { return r.creationRequestForAssetFromImage(redSquare()); }},
+      {"a video file", AssetMediaType::Video, 0, {},
+       [&](ph::ChangeRequest& r) { return r.creationRequestForAssetFromVideoAtFileURL(video); }},
+      {"its own one file", AssetMediaType::Image, 0, {{AssetResourceType::Photo, picture}}, nullptr},
+      {"a live photo's picture and paired video", AssetMediaType::Image, ph::subtype::photoLive,
+       {{AssetResourceType::Photo, picture}, {AssetResourceType::PairedVideo, video}}, nullptr},
+      {"a video of one file", AssetMediaType::Video, ph::subtype::videoHighFrameRate,
+       {{AssetResourceType::Video, video}}, nullptr},
+  };
+  auto fields = [](const ph::Asset& a) {
+    std::ostringstream out;
+    out << a.localIdentifier << '|' << int(a.mediaType) << '|' << a.mediaSubtypes << '|'
+        << a.creationDate.timeIntervalSince1970() << '|' << a.fileName << '|' << a.path << '|' << a.pixelWidth << 'x'
+        << a.pixelHeight << '|' << a.duration << '|' << (a.cloudOnly ? "cloud" : "here");
+    for (const auto& r : a.resources) out << '|' << int(r.type) << ':' << r.fileName << ':' << r.path << ':' << r.assetLocalIdentifier;
+    return out.str();
+  };
+  auto readAfresh = [&] {
+    ns::Sandbox::setHome(previousHome_);
+    library->fetchAllAssets();
+    ns::Sandbox::setHome(home_.path());
+  };
+  std::vector<std::string> ids, made;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ns::Clock::advance(1);
+    std::string id;
+    ASSERT_TRUE(library->performChangesAndWait_error(
+        [&](ph::ChangeRequest& r) {
+          id = row.make ? row.make(r) : r.creationRequestForAssetWithResources(row.type, row.subtypes, row.files);
+        },
+        nullptr));
+    ids.push_back(id);
+    const ph::Asset a = library->assetWithLocalIdentifier(id).value();
+    // What the change asked for: its kind, and each file in its place with its bytes.
+    EXPECT_EQ(a.mediaType, row.type);
+    EXPECT_EQ(a.mediaSubtypes, row.subtypes);
+    EXPECT_EQ(a.path, PhotoLibrary::libraryFolder() + "/" + a.fileName);
+    EXPECT_TRUE(std::filesystem::is_regular_file(a.path));
+    ASSERT_EQ(a.resources.size(), row.files.size());
+    for (std::size_t f = 0; f < row.files.size(); ++f) {
+      EXPECT_EQ(a.resources[f].type, row.files[f].first);
+      EXPECT_EQ(a.resources[f].assetLocalIdentifier, id);
+      EXPECT_EQ(a.resources[f].path, PhotoLibrary::libraryFolder() + "/" + a.resources[f].fileName);
+      EXPECT_EQ(ns::FileManager::defaultManager()->contentsAtPath(a.resources[f].path),
+                ns::FileManager::defaultManager()->contentsAtPath(row.files[f].second));
+    }
+    made.push_back(fields(a));
+  }
+  auto expectAsMade = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      SCOPED_TRACE(rows[i].what);
+      const auto found = library->assetWithLocalIdentifier(ids[i]);
+      ASSERT_TRUE(found);
+      EXPECT_EQ(fields(*found), made[i]);
+      EXPECT_EQ(fields(library->fetchAllAssets().at(i)), made[i]);
+      if (!found->resources.empty()) {
+        EXPECT_EQ(found->path, found->resources.front().path);
+      }
+    }
+  };
+  expectAsMade("as made");
+  readAfresh();
+  expectAsMade("read afresh");
+  // A change of each (its duration, the picture's size), then read again.
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    ph::AssetProperties p;
+    p.duration = 7.5;
+    p.cloudOnly = true;
+    ASSERT_TRUE(library->performChangesAndWait_error([&](ph::ChangeRequest& r) { r.setProperties_forAsset(p, ids[i]); },
+                                                     nullptr));
+    const auto changed = library->assetWithLocalIdentifier(ids[i]).value();
+    EXPECT_EQ(changed.duration, 7.5);
+    EXPECT_TRUE(changed.cloudOnly);
+    made[i] = fields(changed);
+  }
+  expectAsMade("changed");
+  readAfresh();
+  expectAsMade("changed and read afresh");
 }
 
 // The index of a large library is past the general limit of kept files; it
