@@ -193,6 +193,10 @@ TEST_F(OldPagerTest, EveryNetworkStopOfTheRenditionShowsItselfWithinASecondAndTh
       aSecond();
       EXPECT_EQ(previewStatus(e), 2) << "Wi-Fi only holds no rendition";
     } else {
+      // The earlier row's probe ends first: its late answer would tell the
+      // server reachable after the loss below, and the failed page would ask
+      // again.
+      ui::Automation::settleTransfers();
       {
         auto held = server().vlsp().hold("/file", "thumbnail");
         pager = open(row.picture);
