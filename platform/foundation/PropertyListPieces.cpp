@@ -30,6 +30,8 @@ class Scanner {
       : chunks_(fd, path, limit), error_(error) {}
 
   bool failed() const { return failed_; }
+  // A NUL byte was read: no text of a property list holds one.
+  bool sawNul() const { return nul_; }
   std::string_view bytes(std::size_t begin, std::size_t end) const {
     return std::string_view(buf_).substr(begin, end - begin);
   }
@@ -37,6 +39,19 @@ class Scanner {
   bool startsWith(std::string_view s) {
     have(s.size());
     return std::string_view(buf_).substr(pos_).starts_with(s);
+  }
+  // The text passed over between markup goes here too (none: nowhere).
+  void collectInto(std::string* text) { collect_ = text; }
+  // The rest of the file, to its end, onto `out`; false on a failure.
+  bool rest(std::string& out) {
+    out.append(buf_, pos_);
+    pos_ = buf_.size();
+    for (;;) {
+      buf_.clear();
+      pos_ = 0;
+      if (!fill()) return !failed_;
+      out.append(buf_);
+    }
   }
   // Keeps the bytes from `at` on when the buffer is next made room in.
   void holdFrom(std::size_t at) { hold_ = at; }
@@ -48,11 +63,10 @@ class Scanner {
     compact();
     for (;;) {
       const std::size_t lt = buf_.find('<', pos_);
-      if (lt != std::string::npos) {
-        pos_ = lt;
-        break;
-      }
-      pos_ = buf_.size();
+      const std::size_t to = lt == std::string::npos ? buf_.size() : lt;
+      if (collect_) collect_->append(buf_, pos_, to - pos_);
+      pos_ = to;
+      if (lt != std::string::npos) break;
       if (!fill()) return false;
     }
     t = Token{};
@@ -79,10 +93,7 @@ class Scanner {
         t.name = nameAt(pos_ + 1, *end);
       }
     }
-    if (!end) {
-      failed_ = true;  // markup cut off by the file's end
-      return false;
-    }
+    if (!end) return false;  // markup cut off by the file's end (or a failed read)
     t.end = pos_ = *end;
     return true;
   }
@@ -138,7 +149,11 @@ class Scanner {
     if (hold_ != npos) hold_ -= keep;
   }
   bool fill() {
-    if (chunks_.appendTo(buf_)) return true;
+    const std::size_t before = buf_.size();
+    if (chunks_.appendTo(buf_)) {
+      if (buf_.find('\0', before) != std::string::npos) nul_ = true;
+      return true;
+    }
     if (chunks_.failed()) {
       if (error_) *error_ = chunks_.error();
       failed_ = true;
@@ -151,7 +166,9 @@ class Scanner {
   std::string buf_;
   std::size_t pos_ = 0;
   std::size_t hold_ = npos;
+  std::string* collect_ = nullptr;
   bool failed_ = false;
+  bool nul_ = false;
 };
 
 // One element of the file as a property list of its own.
@@ -168,6 +185,13 @@ std::optional<std::string> keyOf(std::string_view element) {
   auto v = PropertyList::propertyListWithData(std::string_view(text));
   if (!v || !v->isDictionary() || v->dictionary().size() != 1) return std::nullopt;
   return v->dictionary().begin()->first;
+}
+
+// The elements a value of a property list may be.
+bool isValueElement(const std::string& name) {
+  static constexpr std::string_view kValues[] = {"dict", "array", "string", "integer", "real",
+                                                  "true", "false", "date",  "data"};
+  return std::find(std::begin(kValues), std::end(kValues), name) != std::end(kValues);
 }
 
 std::string lower(std::string s) {
@@ -199,6 +223,24 @@ PiecesRead readDictionaryPieces(int fd, const std::string& path, std::uint64_t l
       in.startsWith("\xFF\xFE") || in.startsWith(std::string_view("\0", 1)))
     return in.failed() ? PiecesRead::Failed : PiecesRead::OtherForm;
 
+  // The file with each value of the root, and the first item of an array
+  // taken one by one, put as a placeholder (the later items as nothing): the
+  // property list's own reader judges it whole, as it judges each piece, and
+  // must find in it just the keys this read handed over. Anything else is
+  // left to that reader whole.
+  std::string skeleton;
+  constexpr std::string_view kPlaceholder = "<true/>";
+  Dictionary expected;
+  std::size_t items = 0;
+  in.collectInto(&skeleton);
+  auto keep = [&](const Token& t) { skeleton.append(in.bytes(t.begin, t.end)); };
+  auto judged = [&]() -> PiecesRead {
+    if (!in.rest(skeleton)) return PiecesRead::Failed;
+    if (in.sawNul()) return PiecesRead::OtherForm;
+    auto whole = PropertyList::propertyListWithData(std::string_view(skeleton));
+    return whole && *whole == Value(expected) ? PiecesRead::Read : PiecesRead::OtherForm;
+  };
+
   // Depth 1: in the plist element; 2: in the root dictionary; 3: in an
   // array taken item by item (or in a value of the root being gathered).
   int depth = 0;
@@ -211,101 +253,133 @@ PiecesRead readDictionaryPieces(int fd, const std::string& path, std::uint64_t l
   auto element = [&](std::size_t begin, std::size_t end, bool item) -> bool {
     const std::string_view text = in.bytes(begin, end);
     if (item) {
-      auto item = parsed(text);
-      if (!item) return false;
-      if (pieces.onItem) pieces.onItem(key, std::move(*item));
+      auto value = parsed(text);
+      if (!value) return false;
+      if (items++ == 0) {
+        skeleton.append(kPlaceholder);
+        expected.set(key, Value(Array{Value(true)}));
+      }
+      if (pieces.onItem) pieces.onItem(key, std::move(*value));
       return true;
     }
     if (!wantValue) {
       auto k = keyOf(text);
       if (!k) return false;
+      skeleton.append(text);
       key = std::move(*k);
       wantValue = true;
       return true;
     }
     auto value = parsed(text);
     if (!value) return false;
+    skeleton.append(kPlaceholder);
+    expected.set(key, Value(true));
     wantValue = false;
     if (pieces.onValue) pieces.onValue(key, std::move(*value));
     return true;
   };
+  auto gather = [&](const Token& t, int at) {
+    in.holdFrom(t.begin);
+    in.collectInto(nullptr);
+    gatherDepth = at;
+    depth = at + 1;
+  };
 
+  // Where this walk cannot follow the file (markup it does not take apart as
+  // the property list's reader does, a piece that reader refuses on its
+  // own), the file is left to that reader whole.
   Token t;
   while (in.next(t)) {
     using Kind = Token::Kind;
-    if (t.kind == Kind::Other) {
-      if (depth == 0 && !rooted && in.bytes(t.begin, t.end).starts_with("<?xml") &&
-          namesAnotherEncoding(in.bytes(t.begin, t.end)))
-        return PiecesRead::OtherForm;
-      continue;
-    }
+    // A NUL byte is left to the whole file's read.
+    if (in.sawNul()) return PiecesRead::OtherForm;
     if (gatherDepth >= 0) {
       // Inside an element gathered whole: only its end matters.
       if (t.kind == Kind::Start) ++depth;
       if (t.kind == Kind::End && --depth == gatherDepth) {
         const std::size_t begin = in.held();
         in.release();
+        in.collectInto(&skeleton);
         const bool item = gatherDepth == 3;
         gatherDepth = -1;
-        if (!element(begin, t.end, item)) return PiecesRead::Failed;
+        if (!element(begin, t.end, item)) return PiecesRead::OtherForm;
       }
       continue;
     }
+    if (t.kind == Kind::Other) {
+      const std::string_view markup = in.bytes(t.begin, t.end);
+      if (depth == 0 && !rooted && markup.starts_with("<?xml") && namesAnotherEncoding(markup))
+        return PiecesRead::OtherForm;
+      // A declaration with a part of its own (an internal subset) is
+      // followed by that reader alone.
+      if (markup.starts_with("<!") && !markup.starts_with("<!--") && !markup.starts_with("<![CDATA[") &&
+          markup.find('[') != std::string_view::npos)
+        return PiecesRead::OtherForm;
+      keep(t);
+      continue;
+    }
+    // A key where a key stands, a value where a value or an item stands:
+    // anything else is followed by that reader alone.
+    if ((depth == 2 || depth == 3) && t.kind != Kind::End &&
+        !(depth == 2 && !wantValue ? t.name == "key" : isValueElement(t.name)))
+      return PiecesRead::OtherForm;
     switch (depth) {
       case 0:
-        if (t.kind == Kind::End || rooted) return PiecesRead::Failed;
+        if (t.kind == Kind::End || rooted) return PiecesRead::OtherForm;
         if (t.name != "plist") return PiecesRead::OtherForm;
-        if (t.kind == Kind::Empty) return PiecesRead::Failed;
+        if (t.kind == Kind::Empty) return PiecesRead::OtherForm;
+        keep(t);
         rooted = true;
         depth = 1;
         break;
       case 1:
-        if (t.kind == Kind::End) return PiecesRead::Failed;
-        if (dictionary || t.name != "dict") return PiecesRead::Failed;
+        if (t.kind == Kind::End || dictionary || t.name != "dict") return PiecesRead::OtherForm;
         dictionary = true;
-        if (t.kind == Kind::Empty) return PiecesRead::Read;
+        keep(t);
+        if (t.kind == Kind::Empty) return judged();
         depth = 2;
         break;
       case 2:
-        // The root read whole ends the read: what follows it is passed
-        // over, and a key without its value left out, as the whole file's
-        // read takes them.
-        if (t.kind == Kind::End) return t.name == "dict" ? PiecesRead::Read : PiecesRead::Failed;
+        if (t.kind == Kind::End) {
+          if (t.name != "dict") return PiecesRead::OtherForm;
+          keep(t);
+          return judged();
+        }
         if (wantValue && t.name == "array" && pieces.itemByItem && pieces.itemByItem(key)) {
           if (pieces.onArrayStart) pieces.onArrayStart(key);
+          keep(t);
+          expected.set(key, Value(Array{}));
+          items = 0;
           wantValue = false;
           if (t.kind == Kind::Start) depth = 3;
           break;
         }
         if (t.kind == Kind::Empty) {
-          if (!element(t.begin, t.end, false)) return PiecesRead::Failed;
+          if (!element(t.begin, t.end, false)) return PiecesRead::OtherForm;
           break;
         }
-        in.holdFrom(t.begin);
-        gatherDepth = 2;
-        depth = 3;
+        gather(t, 2);
         break;
       case 3:
         // Only an array taken item by item is walked at this depth.
         if (t.kind == Kind::End) {
-          if (t.name != "array") return PiecesRead::Failed;
+          if (t.name != "array") return PiecesRead::OtherForm;
+          keep(t);
           depth = 2;
           break;
         }
         if (t.kind == Kind::Empty) {
-          if (!element(t.begin, t.end, true)) return PiecesRead::Failed;
+          if (!element(t.begin, t.end, true)) return PiecesRead::OtherForm;
           break;
         }
-        in.holdFrom(t.begin);
-        gatherDepth = 3;
-        depth = 4;
+        gather(t, 3);
         break;
       default:
-        return PiecesRead::Failed;
+        return PiecesRead::OtherForm;
     }
   }
-  // The file ended before its root did.
-  return PiecesRead::Failed;
+  // The file ended before its root did (or cannot be read).
+  return in.failed() ? PiecesRead::Failed : PiecesRead::OtherForm;
 }
 
 }  // namespace ns

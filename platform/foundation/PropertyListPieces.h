@@ -27,11 +27,12 @@ struct DictionaryPieces {
 
 enum class PiecesRead {
   Read,
-  // Another form (binary, another encoding, a root element other than a
-  // property list's), found before anything was handed over: read it whole.
+  // Another form (binary, another encoding, a NUL byte), or markup this
+  // read does not follow (a damaged file among them): read it whole, and
+  // drop whatever was handed over.
   OtherForm,
-  // Unreadable, longer than the limit, or not a whole property list with a
-  // dictionary at its root: whatever was handed over is to be dropped.
+  // Unreadable, longer than the limit, or refused by the property list's
+  // own reader: whatever was handed over is to be dropped.
   Failed,
 };
 

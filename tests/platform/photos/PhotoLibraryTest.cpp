@@ -851,6 +851,17 @@ TEST_F(PhotoLibraryIndexTest, AnIndexReadPieceByPieceHoldsWhatTheWholeFileHolds)
       {"an array at the root", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
       {"a second document after the first", xml + xml.substr(xml.find("<plist"))},
       {"no property list", "<html><body>pictures</body></html>"},
+      {"text between a key and its value", edited(xml.find("<key>albums</key>") + 17, 0, "$")},
+      {"a stray quote in the root's tag", edited(xml.find("<plist") + 12, 0, "'")},
+      {"a property list as a value", edited(xml.find("<key>albums</key>") + 17, 0, "<plist><dict/></plist>")},
+      {"a declaration with a part of its own", edited(xml.find("<plist"), 0, "<!DOCTYPE plist [ <!ELEMENT plist ANY> ]>")},
+      {"a NUL byte in a record", edited(xml.find("P3/L0/001"), 0, std::string(1, '\0'))},
+      {"a record nested 100,000 deep", edited(firstDict, 0, [] {
+         std::string deep;
+         for (int i = 0; i < 100000; ++i) deep += "<array>";
+         for (int i = 0; i < 100000; ++i) deep += "</array>";
+         return deep;
+       }())},
       {"empty", ""},
   };
   auto idsOf = [](const std::vector<ph::Asset>& found) {
